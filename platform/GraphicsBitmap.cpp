@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/BmpDecode.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
+#include "platform/render/BmpDecode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // that the data is not there.
 #include <string>
 
-#include "platform/BmpDecode.h"
+#include "platform/render/BmpDecode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Graphics.h"
-#include "platform/TextRender.h"
+#include "platform/render/TextRender.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
-#include "platform/TextRender.h"
+#include "platform/render/TextRender.h"
 
 namespace {
 

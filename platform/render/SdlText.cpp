@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "platform/Exception.h"
-#include "platform/TextRender.h"
+#include "platform/render/TextRender.h"
 
 namespace {
 

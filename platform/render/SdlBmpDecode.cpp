@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/BmpDecode.h"
+#include "platform/render/BmpDecode.h"
 
 namespace {
 
