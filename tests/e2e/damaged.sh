@@ -45,6 +45,9 @@ fail() { echo "damaged.sh: $case: $*" >&2; exit 1; }
 # window_named, wait_window, wait_exit
 # shellcheck source=lib/x11.sh
 source "$here/lib/x11.sh"
+# grab, shot, looks_like, pair_on_screen, on_result_screen
+# shellcheck source=lib/picture.sh
+source "$here/lib/picture.sh"
 count_windows_named() {
   xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" '$2 == name { n++ } END { print n + 0 }'
 }
@@ -67,33 +70,11 @@ wait_main() {
 }
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 
-grab() {  # grab WINDOW PNG
-  timeout 5 xwd -silent -id "$1" > "$dir/shot.xwd" || return 1
-  convert "xwd:$dir/shot.xwd" "$2"
-}
-shot() { grab "$main" "$dir/full.png" && convert "$dir/full.png" -crop 400x300+0+0 +repage "$1"; }
-difference() {  # mean absolute difference (0 to 1) of two pictures over a region
-  compare -metric MAE "$1[$3]" "$2[$3]" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/'
-}
-below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-
-# The picture trembles by a few pixels, so comparisons are loose: a shift
-# scores about 0.06, another picture 0.13 and more.
+# The picture area shows the title picture.
 shows_title() {
-  shot "$dir/now.png" && below "$(difference "$dir/now.png" "$dir/cg/start.bmp" 400x300+0+0)" 0.08
+  shot "$main" "$dir/now.png" && looks_like "$dir/now.png" "$dir/cg/start.bmp" 400x300+0+0
 }
-# Prints the number of the pair whose left picture is on screen.
-shows_pair() {
-  shot "$dir/now.png" || return 1
-  for n in 1 2 3 4 5 6 7 8 9; do
-    [ -f "$dir/cg/$n.bmp" ] || continue
-    if below "$(difference "$dir/now.png" "$dir/cg/$n.bmp" 200x300+0+0)" 0.08; then
-      echo "$n"
-      return 0
-    fi
-  done
-  return 1
-}
+shows_pair() { pair_on_screen "$main" "$dir/cg" "$dir/now.png"; }
 wait_pair() {
   for _ in $(seq 30); do
     shows_pair && return 0
@@ -101,9 +82,7 @@ wait_pair() {
   done
   return 1
 }
-on_result_screen() {
-  shot "$dir/now.png" && below "$(difference "$dir/now.png" "$dir/ending.bmp" 220x300+0+0)" 0.08
-}
+result_screen() { on_result_screen "$main" "$dir/ending.bmp" "$dir/now.png"; }
 
 # The error box carries a red mark; the farewell message has none.
 is_error_box() {
@@ -203,9 +182,9 @@ play_time_missing() {
   # Misses cost a second each, so the game ends in well under a minute.
   for round in $(seq 100); do
     xdotool mousemove --window "$main" 100 280 click --repeat 20 --delay 50 1
-    on_result_screen && break
+    result_screen && break
   done
-  on_result_screen || fail "the countdown never reached the result screen"
+  result_screen || fail "the countdown never reached the result screen"
   say "$case: result screen after $round rounds of misses"
   close_with_farewell
   ends_with 0

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 cp "$build/game/mofron" "$work/"
 cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$(dirname "$0")/lib/x11.sh" "$work/"
+cp "$(dirname "$0")/lib/x11.sh" "$(dirname "$0")/lib/picture.sh" "$work/"
 # The result picture is compiled into the program; its source picture is
 # in the build, or the stand-in from the tests when the artwork is not.
 ending="$build/assets/embedded/ending.bmp"
@@ -29,25 +29,9 @@ work=$1
 fail() { echo "game.sh: $*" >&2; exit 1; }
 
 . "$work/x11.sh"
+. "$work/picture.sh"
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
-
-# The picture area as a PNG.
-shot() {
-  timeout 5 xwd -silent -id "$main" > "$work/shot.xwd"
-  convert "xwd:$work/shot.xwd" -crop 400x300+0+0 +repage "$1"
-}
-# Mean absolute difference (0 to 1) of two pictures over a region; the
-# picture trembles by a few pixels, so only loose thresholds make sense.
-difference() {
-  compare -metric MAE "$1[$3]" "$2[$3]" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/'
-}
-below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-
-# Left of the score texts, the result screen is the result picture.
-on_result_screen() {
-  shot "$work/now.png"
-  below "$(difference "$work/now.png" "$work/ending.bmp" 220x300+0+0)" 0.08
-}
+screen() { shot "$main" "$1" || fail "no screenshot of the window"; }
 
 # Misses until the result screen shows; a 50-second game with misses ends
 # in well under a minute.
@@ -55,7 +39,7 @@ play_to_the_end() {
   local game=$1
   for round in $(seq 100); do
     xdotool mousemove --window "$main" 100 280 click --repeat 20 --delay 50 1
-    if on_result_screen; then
+    if on_result_screen "$main" "$work/ending.bmp" "$work/now.png"; then
       cp "$work/now.png" "$work/result$game.png"
       echo "game $game: result screen after $round rounds of clicks"
       return 0
@@ -70,26 +54,27 @@ trap 'kill $game 2>/dev/null || true' EXIT
 
 main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
 sleep 1
-shot "$work/title.png"
-below "$(difference "$work/title.png" "$work/cg/start.bmp" 400x300+0+0)" 0.08 ||
+screen "$work/title.png"
+looks_like "$work/title.png" "$work/cg/start.bmp" 400x300+0+0 ||
   fail "the title screen does not show cg/start.bmp"
 
 click 200 150
 sleep 1
-shot "$work/game.png"
-below "$(difference "$work/game.png" "$work/cg/start.bmp" 400x300+0+0)" 0.08 &&
+screen "$work/game.png"
+differs "$work/game.png" "$work/cg/start.bmp" 400x300+0+0 ||
   fail "the click on the title did not start a game"
 play_to_the_end 1
 
 click 20 230  # retry
 sleep 0.5
-shot "$work/retry.png"
-below "$(difference "$work/retry.png" "$work/cg/start.bmp" 400x300+0+0)" 0.08 ||
+screen "$work/retry.png"
+looks_like "$work/retry.png" "$work/cg/start.bmp" 400x300+0+0 ||
   fail "retry did not bring back the title screen"
 
 click 200 150
 sleep 1
-on_result_screen && fail "the second game did not start"
+screen "$work/now.png"
+differs "$work/now.png" "$work/ending.bmp" 220x300+0+0 || fail "the second game did not start"
 play_to_the_end 2
 
 click 20 280  # quit

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 
 cp "$build/game/mofron" "$work/"
 cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$(dirname "$0")/lib/x11.sh" "$work/"
+cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$work/"
 printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
 c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
 
@@ -23,6 +23,7 @@ work=$1
 fail() { echo "startup.sh: $*" >&2; exit 1; }
 
 . "$work/x11.sh"
+. "$work/picture.sh"
 
 SDL_AUDIODRIVER=dummy "$work/mofron" > "$work/out.txt" 2>&1 &
 game=$!
@@ -34,21 +35,18 @@ size=$(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END 
 echo "client area $size"
 sleep 1.5
 
-# The picture area against the title picture. It trembles by a few pixels,
-# so the comparison is loose (a shift of 4 pixels scores about 0.06, another
-# picture or an empty area 0.13 and more), and the best of three shots counts.
+# The picture area against the title picture; the best of three shots
+# counts.
 best=1
-for shot in 1 2 3; do
-  xwd -silent -id "$main" > "$work/shot.xwd"
-  convert "xwd:$work/shot.xwd" -crop 400x300+0+0 +repage "$work/shot.png"
-  # compare exits 1 when the pictures differ at all, which they will.
-  error=$( (compare -metric MAE "$work/shot.png" "$work/cg/start.bmp" null: 2>&1 || true) |
-    sed 's/.*(\(.*\)).*/\1/')
-  echo "shot $shot: mean absolute difference to cg/start.bmp $error"
+for try in 1 2 3; do
+  shot "$main" "$work/shot.png" || fail "no screenshot of the window"
+  error=$(difference "$work/shot.png" "$work/cg/start.bmp" 400x300+0+0) ||
+    fail "the shot cannot be compared with cg/start.bmp"
+  echo "shot $try: mean absolute difference to cg/start.bmp $error"
   best=$(awk -v a="$best" -v b="$error" 'BEGIN { print (b < a ? b : a) }')
   sleep 0.2
 done
-awk -v e="$best" 'BEGIN { exit !(e < 0.08) }' || fail "picture area does not show cg/start.bmp"
+below "$best" "$picture_likeness" || fail "picture area does not show cg/start.bmp"
 
 "$work/wm_close" "$main"
 dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog after the close request"

@@ -24,7 +24,7 @@ trap '[ -n "${MOFRON_E2E_KEEP:-}" ] && echo "valgrind.sh: kept in $work" || rm -
 
 cp "$build/game/mofron" "$work/"
 cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$here/lib/x11.sh" "$here/valgrind.supp" "$work/"
+cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$here/valgrind.supp" "$work/"
 printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
 c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
 
@@ -32,6 +32,8 @@ cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 work=$1
 source "$work/x11.sh"
+picture_timeout=10
+source "$work/picture.sh"
 fail() { echo "valgrind.sh: $*" >&2; exit 1; }
 # Everything is many times slower under memcheck: wait longer.
 # Each try waits up to 10 s.
@@ -48,19 +50,8 @@ echo $game > "$work/pid"
 
 main=$(patiently wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
-# The number of the pair whose left picture is on screen.
-pair_on_screen() {
-  timeout 10 xwd -silent -id "$main" > "$work/shot.xwd" || return 1
-  convert "xwd:$work/shot.xwd" -crop 200x300+0+0 +repage "$work/shot.png"
-  for n in 1 2 3 4 5 6 7 8 9; do
-    error=$(compare -metric MAE "$work/shot.png" "$work/cg/$n.bmp[200x300+0+0]" null: 2>&1 |
-      sed 's/.*(\(.*\)).*/\1/')
-    awk -v e="$error" 'BEGIN { exit !(e < 0.08) }' && { echo "$n"; return 0; }
-  done
-  return 1
-}
 wait_pair() {
-  for _ in $(seq 100); do pair_on_screen && return 0; sleep 0.2; done
+  for _ in $(seq 100); do pair_on_screen "$main" "$work/cg" "$work/shot.png" && return 0; sleep 0.2; done
   return 1
 }
 # Where the artwork of each pair differs: column and row of a 66 x 75 grid.
