@@ -8,7 +8,7 @@ void TForm1::FormCreate(TObject*) {
   LoadStartupWaves();
   Randomize();
   LoadScore();
-  const std::string titlePicture = Application.ExeFolder() + kTitlePictureName;
+  const std::string titlePicture = Application.DataFolder() + kTitlePictureName;
   cg->Picture().LoadFromFile(titlePicture);
   bak->Picture().LoadFromFile(titlePicture);
   my.flag = 1;

@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/GameFiles.h"
 
 namespace {
 
@@ -152,11 +153,15 @@ void WriteScoreFile(const std::string& path, const tmy& record) {
   }
 }
 
+std::string ScoreFilePath() {
+  return PlayerFilePath(kScoreFileName);
+}
+
 void TForm1::LoadScore() {
-  ReadScoreFile(Application.ExeFolder() + kScoreFileName, my);
+  ReadScoreFile(ScoreFilePath(), my);
 }
 
 void TForm1::SaveScore() {
-  WriteScoreFile(Application.ExeFolder() + kScoreFileName, my);
+  WriteScoreFile(ScoreFilePath(), my);
   ShowMessage("おねしょしちゃってごめんね");
 }

@@ -5,8 +5,14 @@
 
 #include "game/GameState.h"
 
-// Where the score file lies, relative to the executable's folder.
+// Where the shipped score file lies, below the data folder.
 inline constexpr const char* kScoreFileName = "/dat/my.dat";
+
+// The score file the game reads and writes: beside the executable in the
+// build tree or a portable folder, else in the player's own data folder
+// (created from the shipped one the first time). Every load and save of the
+// score goes through here.
+std::string ScoreFilePath();
 
 // Fills record from the file field by field; raises EInOutError when the file
 // cannot be read or a number does not parse (the fields read before keep

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Dialogs.h"
+#include "platform/GameFiles.h"
 #include "platform/MessageLoop.h"
 #include "platform/Module.h"
 #include "platform/Screen.h"
@@ -26,6 +27,10 @@ void TApplication::Initialize() {
 
 std::string TApplication::ExeFolder() const {
   return GetExeFolder();
+}
+
+std::string TApplication::DataFolder() const {
+  return GameDataFolder();
 }
 
 void TApplication::Run() {

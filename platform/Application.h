@@ -16,6 +16,9 @@ class TApplication : public TComponent {
   std::string Title;
   // The folder that holds the executable, without a trailing separator.
   std::string ExeFolder() const;
+  // The folder the game's content (cg/, dat/) is read from: the
+  // executable's own, or the data folder installed with it.
+  std::string DataFolder() const;
 
   // Creates a form owned by the application; the first one is the main form.
   // An error while the form is being built leaves this call, with nothing of

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/Module.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -38,20 +39,22 @@ int ToInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// Beside the executable first, where a portable folder keeps it; an
+// installed program's player keeps it in their own configuration folder.
 std::string ResolvePath(const char* fileName) {
   std::filesystem::path path(fileName);
   if (path.has_parent_path()) return path.string();
-  return (std::filesystem::path(ProfileFolder()) / path).string();
+  if (!chosenFolder.empty()) return (std::filesystem::path(chosenFolder) / path).string();
+  std::filesystem::path beside = std::filesystem::path(GetExeFolder()) / path;
+  std::error_code ignored;
+  if (std::filesystem::exists(beside, ignored)) return beside.string();
+  return (UserConfigFolder() / path).string();
 }
 
 }  // namespace
 
 void SetProfileFolder(const std::string& folder) {
   chosenFolder = folder;
-}
-
-std::string ProfileFolder() {
-  return chosenFolder.empty() ? GetExeFolder() : chosenFolder;
 }
 
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,

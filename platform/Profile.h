@@ -5,11 +5,12 @@
 // its start (leading spaces skipped); a value with no digits reads 0.
 #include <string>
 
-// A bare file name (no directory part) resolves inside the configuration
-// folder: the executable's folder unless SetProfileFolder chose another.
+// A bare file name (no directory part) resolves inside the folder that
+// SetProfileFolder chose; without one, beside the executable when the file
+// is there, else in the user configuration folder ($XDG_CONFIG_HOME/mofron).
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
                           const char* fileName);
 
-// Empty puts the executable's folder back.
+// For tests; empty puts the lookup beside the executable, then in the user
+// configuration folder, back.
 void SetProfileFolder(const std::string& folder);
-std::string ProfileFolder();

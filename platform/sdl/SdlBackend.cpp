@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "platform/Exception.h"
+#include "platform/GameFiles.h"
 #include "platform/Module.h"
 #include "platform/WaveOut.h"
 #include "platform/sdl/Sdl.h"
@@ -21,6 +22,7 @@ void UseSdlBackend() {
     SetExeFolder(base);
     SDL_free(base);
   }
+  UseGameFiles(LocateGameFiles(GetExeFolder()));
   UseSdlEvents();
   UseSdlScreen();
   UseSdlDialogs();

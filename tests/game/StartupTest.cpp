@@ -8,6 +8,7 @@
 #include "FileBytes.h"
 #include "game/Unit1.h"
 #include "platform/Application.h"
+#include "platform/GameFiles.h"
 #include "platform/MessageLoop.h"
 #include "platform/Module.h"
 #include "platform/Random.h"
@@ -68,6 +69,7 @@ class StartupTest : public ::testing::Test {
   }
   void TearDown() override {
     Application.ResetForTests();
+    UseGameFiles(std::nullopt);
     Form1 = nullptr;
     fs::remove_all(folder_);
   }
@@ -245,6 +247,34 @@ TEST_F(StartupTest, AGameIsSeenEvenWhenStartUpStoppedBeforeTheTitlePicture) {
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 400; ++x) drawn += screen.Pixel(x, y) != RGB(255, 255, 255);
   EXPECT_GT(drawn, 400 * 300 / 2);
+}
+
+// Installed, the game reads its content from the data folder installed
+// beside its program's folder and keeps the score in the player's own
+// folder: the installed files are only read.
+TEST_F(StartupTest, InstalledGameReadsItsDataFolderAndKeepsTheScoreInThePlayersFolder) {
+  const fs::path data = folder_ / "share" / "games" / "mofron";
+  fs::create_directories(data);
+  fs::rename(folder_ / "cg", data / "cg");
+  fs::rename(folder_ / "dat", data / "dat");
+  fs::create_directories(folder_ / "games");
+  SetExeFolder((folder_ / "games").string());
+  setenv("XDG_DATA_HOME", (folder_ / "xdg").c_str(), 1);
+  UseGameFiles(LocateGameFiles(GetExeFolder()));
+  const std::string shipped = ReadBytes(data / "dat" / "my.dat");
+
+  StartUp();
+  EXPECT_TRUE(VirtualDialogs().empty());
+  EXPECT_EQ(my.hi, 9);
+  TBitmap start;
+  start.LoadFromFile((data / "cg" / "start.bmp").string());
+  EXPECT_TRUE(SamePixels(Form1->cg->Picture(), start));
+  my.score = 3;
+  my.miss = 2;
+  VirtualCloseRequest();
+  EXPECT_EQ(ReadBytes(folder_ / "xdg" / "mofron" / "my.dat"), "Mofron\r\n9\r\n1\r\n3\r\n2\r\n");
+  EXPECT_EQ(ReadBytes(data / "dat" / "my.dat"), shipped);
+  EXPECT_FALSE(fs::exists(folder_ / "games" / "dat"));
 }
 
 }  // namespace

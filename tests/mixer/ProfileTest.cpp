@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Module.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -64,6 +66,25 @@ TEST_F(ProfileTest, PathWithAFolderIsTakenAsGiven) {
   std::string path = (folder_ / "elsewhere" / "my.ini").string();
   EXPECT_EQ(GetPrivateProfileIntA("s", "k", 0, path.c_str()), 5);
   EXPECT_EQ(GetPrivateProfileIntA("s", "k", 0, "my.ini"), 0);
+}
+
+// Without a chosen folder: beside the executable when the file is there,
+// else in the player's configuration folder.
+TEST_F(ProfileTest, BareNameIsLookedForBesideTheExecutableThenInTheUsersFolder) {
+  SetProfileFolder("");
+  const std::string oldExe = GetExeFolder();
+  SetExeFolder((folder_ / "exe").string());
+  setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  std::filesystem::create_directories(folder_ / "exe");
+  std::filesystem::create_directories(folder_ / "config" / "mofron");
+
+  EXPECT_EQ(GetPrivateProfileIntA("s", "k", 42, "MIXER.INI"), 42) << "in neither";
+  std::ofstream(folder_ / "config" / "mofron" / "MIXER.INI") << "[s]\nk=2\n";
+  EXPECT_EQ(GetPrivateProfileIntA("s", "k", 42, "MIXER.INI"), 2) << "the user's only";
+  std::ofstream(folder_ / "exe" / "MIXER.INI") << "[s]\nk=1\n";
+  EXPECT_EQ(GetPrivateProfileIntA("s", "k", 42, "MIXER.INI"), 1) << "beside the executable wins";
+
+  SetExeFolder(oldExe);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include "platform/GameFiles.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Module.h"
+#include "platform/UserFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<GameFiles> chosen;
+
+bool IsFolder(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_directory(path, ignored);
+}
+
+bool HoldsContent(const fs::path& folder) {
+  return IsFolder(folder / "cg") || IsFolder(folder / "dat");
+}
+
+std::string InstalledDataFolder(const fs::path& exeFolder) {
+  return (exeFolder.parent_path() / kInstalledDataFolder).lexically_normal().string();
+}
+
+// A half-copied file must never pass for the player's: the copy is renamed
+// into place only when complete.
+void CopyShippedFile(const fs::path& shipped, const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_regular_file(shipped, error)) return;
+  fs::create_directories(target.parent_path(), error);
+  if (error) return;
+  const fs::path part = target.string() + ".new";
+  fs::copy_file(shipped, part, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::rename(part, target, error);
+  if (error) fs::remove(part, error);
+}
+
+}  // namespace
+
+bool FolderCanBeWritten(const std::string& folder) {
+  return access(folder.c_str(), W_OK) == 0;
+}
+
+GameFiles LocateGameFiles(const std::string& exeFolder, FolderWritableCheck canWrite) {
+  GameFiles files;
+  const fs::path exe(exeFolder);
+  files.dataFolder = exeFolder;
+  if (!HoldsContent(exe)) {
+    std::string installed = InstalledDataFolder(exe);
+    if (IsFolder(installed)) files.dataFolder = installed;
+  }
+  files.playerFilesInDataFolder =
+      files.dataFolder == exeFolder && IsFolder(exe / "dat") && canWrite(exeFolder);
+  if (!files.playerFilesInDataFolder) files.playerFolder = UserDataFolder().string();
+  return files;
+}
+
+void UseGameFiles(const std::optional<GameFiles>& files) {
+  chosen = files;
+}
+
+std::string GameDataFolder() {
+  return chosen ? chosen->dataFolder : GetExeFolder();
+}
+
+std::string PlayerFilePath(const std::string& pathBelowData) {
+  const std::string shipped = GameDataFolder() + pathBelowData;
+  if (!chosen || chosen->playerFilesInDataFolder) return shipped;
+  const fs::path own = fs::path(chosen->playerFolder) / fs::path(pathBelowData).filename();
+  std::error_code error;
+  if (!fs::exists(own, error) && !error) CopyShippedFile(shipped, own);
+  return own.string();
+}
