@@ -7,13 +7,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The mofron maintainers")
 set(CPACK_PACKAGE_CONTACT "The mofron maintainers <maintainers@users.noreply.c-seed-5dccffce.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spot-the-difference game for young children")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Two pictures are shown side by side, and the player finds the one spot\n"
-    "where they differ before the clock runs out, together with the mascot\n"
-    "Mofron-chan. Japanese texts and voices; sound effects through a real-time\n"
-    "8-bit mixer, music through FluidSynth. The best score is kept in the\n"
-    "player's own data folder.")
-list(JOIN CPACK_PACKAGE_DESCRIPTION "" CPACK_PACKAGE_DESCRIPTION)
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Two pictures are shown side by side, and the player finds the one spot\n"
+  "where they differ before the clock runs out, together with the mascot\n"
+  "Mofron-chan. Japanese texts and voices, sound effects through a real-time\n"
+  "8-bit mixer, music through FluidSynth. The best score is kept in the\n"
+  "player's own data folder.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

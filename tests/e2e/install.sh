@@ -109,10 +109,12 @@ play_as_new_player() {
   # it (as root, in a mount namespace of the game's own), else the build
   # tree's cg/ and dat/ are moved aside while the game runs.
   if unshare -m --propagation private bash -c 'mount -t tmpfs none "$0"' "$build" 2> /dev/null; then
+    say "$2: the build folder is hidden under an empty file system"
     unshare -m --propagation private bash -c \
       'mount -t tmpfs none "$0" && exec "$@"' "$build" "${run[@]}" ||
       fail "$2: the game did not play through (output: $(cat "$player/out.txt" 2>/dev/null))"
   else
+    say "$2: the build tree's cg/ and dat/ are moved aside"
     mv "$build/game/cg" "$build/game/cg.install-test"
     mv "$build/game/dat" "$build/game/dat.install-test"
     local status=0
@@ -201,7 +203,7 @@ grep -q "Description: " <<< "$info" || fail "the package has no description"
 
 if command -v lintian > /dev/null; then
   # Errors fail the test; warnings are shown.
-  lintian --fail-on error --no-tag-display-limit "$deb" > "$work/lintian.txt" 2>&1 ||
+  lintian --fail-on error --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1 ||
     { cat "$work/lintian.txt" >&2; fail "lintian reports errors"; }
   say "lintian: $(grep -c '^E:' "$work/lintian.txt" || true) errors, $(grep -c '^W:' "$work/lintian.txt" || true) warnings"
   sed 's/^/  /' "$work/lintian.txt"
