@@ -26,20 +26,8 @@ if [ "${1:-}" = --play ]; then
   program=$2 work=$3
   # shellcheck source=lib/x11.sh
   source "$here/lib/x11.sh"
-  shot() {
-    timeout 5 xwd -silent -id "$main" > "$work/shot.xwd"
-    convert "xwd:$work/shot.xwd" -crop 400x300+0+0 +repage "$1"
-  }
-  # Mean absolute difference (0 to 1) over a region; the picture trembles
-  # by a few pixels, so only a loose threshold makes sense. Fails when the
-  # pictures cannot be compared.
-  looks_like() {
-    local said value
-    said=$(compare -metric MAE "$1[$3]" "$2[$3]" null: 2>&1 || true)
-    value=$(sed -n -E 's/^[0-9.e+-]+ \(([0-9.e+-]+)\)$/\1/p' <<< "$said")
-    [ -n "$value" ] || { echo "install.sh: cannot compare $1 with $2: $said" >&2; return 2; }
-    awk -v a="$value" 'BEGIN { exit !(a < 0.08) }'
-  }
+  # shellcheck source=lib/picture.sh
+  source "$here/lib/picture.sh"
   click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
   cg=$(dirname "$program")/../share/games/mofron/cg
 
@@ -48,27 +36,22 @@ if [ "${1:-}" = --play ]; then
   trap 'kill $game 2>/dev/null || true' EXIT
   main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
   sleep 1
-  shot "$work/title.png"
+  shot "$main" "$work/title.png"
   looks_like "$work/title.png" "$cg/start.bmp" 400x300+0+0 || fail "the title picture is not shown"
 
   click 200 150
   sleep 1  # the first pair wipes in and then takes clicks
   # Where each pair's difference lies: column and row of a 66 x 75 grid.
   cells=(x "3 1" "3 3" "2 1" "2 3" "1 3" "1 1" "2 2" "2 3" "1 1")
-  shot "$work/pair.png"
-  pair=
-  for n in 1 2 3 4 5 6 7 8 9; do
-    if looks_like "$work/pair.png" "$cg/$n.bmp" 200x300+0+0; then pair=$n; break; fi
-  done
-  [ -n "$pair" ] || fail "no pair picture is shown after the click on the title"
+  pair=$(pair_on_screen "$main" "$cg" "$work/pair.png") ||
+    fail "no pair picture is shown after the click on the title"
   read -r col row <<< "${cells[$pair]}"
   click $(( (col - 1) * 66 + 33 )) $(( (row - 1) * 75 + 37 ))
   echo "install.sh: pair $pair, clicked its difference"
 
   for round in $(seq 100); do
     xdotool mousemove --window "$main" 100 280 click --repeat 20 --delay 50 1
-    shot "$work/now.png"
-    looks_like "$work/now.png" "$work/ending.bmp" 220x300+0+0 && break
+    on_result_screen "$main" "$work/ending.bmp" "$work/now.png" && break
     [ "$round" -lt 100 ] || fail "no result screen"
   done
   click 20 280  # quit
@@ -102,7 +85,7 @@ play_as_new_player() {
   cp "$ending" "$player/ending.bmp"
   local -a run=(env HOME="$player/home" XDG_DATA_HOME="$player/home/data"
                 XDG_CONFIG_HOME="$player/home/config" SDL_AUDIODRIVER=disk
-                SDL_DISKAUDIOFILE="$player/audio.raw" SDL_DISKAUDIODELAY=0
+                SDL_DISKAUDIOFILE="$player/audio.raw"
                 xvfb-run -a -s "-screen 0 800x600x24" bash "$script" --play "$program" "$player")
   # The build tree's content must not be what the installed game finds: an
   # empty file system is laid over the build folder where the system allows
