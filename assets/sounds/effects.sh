@@ -13,8 +13,9 @@
 #
 # The effects use three source formats on purpose, so that the game converts
 # all of them: 8-bit unsigned mono 11025 Hz, 16-bit mono 22050 Hz and 16-bit
-# stereo 44100 Hz. Each is normalised to a peak of about -6 dBFS (the clicks
-# and ticks lower), so that two channels summed by the 8-bit mixer stay clear.
+# stereo 44100 Hz. Each is normalised to a peak of at most -6 dBFS, so that
+# two channels summed by the 8-bit mixer stay clear; within that, each has
+# the loudness that LOUDNESS.md gives it (measured with loudness.sh).
 set -euo pipefail
 
 if [ $# -ne 5 ]; then
@@ -34,6 +35,12 @@ mkdir -p "$TMP"
 OUT=$TMP/finished.wav
 
 sx() { "$SOX" -R -D -V1 "$@"; }
+
+# The voices: espeak-ng's Japanese with the "linda" variant, whose raised
+# formants (the first three by about a third, a quarter and a fifth) and
+# pitch near 300 Hz come closest to a child's voice, with no echo, breath or
+# roughness that would blur in 8 bits. Its output is the same on every run.
+CHILD=ja+linda
 
 # Working format of all parts: mono 44100 Hz floating point, so that nothing
 # clips before the final normalisation.
@@ -140,7 +147,7 @@ case "$NAME" in
       fade q 0.001 fade l 0 0.04 0.04
     sx -n "${WORK[@]}" "$TMP/air.wav" synth 0.008 noise \
       highpass 1500 lowpass 5000 fade l 0 0.008 0.008 gain -10
-    finish_mix -9 U8_11K lowpass 4000 -- "$TMP/pop.wav" "$TMP/air.wav"
+    finish_mix -6 U8_11K lowpass 4000 -- "$TMP/pop.wav" "$TMP/air.wav"
     ;;
 
   start.wav)
@@ -176,29 +183,40 @@ case "$NAME" in
       fade l 0 0.005 0.005 gain -8
     sx -m -v 1 "$TMP/t1.wav" -v 1 "$TMP/t2.wav" -v 1 "$TMP/t3.wav" "$TMP/tick.wav"
     sx "$TMP/tick.wav" "$TMP/tick2.wav" pad 0 0.02
-    finish_mix -10 S16_22K -- "$TMP/tick2.wav"
+    finish_mix -9 S16_22K -- "$TMP/tick2.wav"
     ;;
 
   good.wav)
-    # "Ti-ding!": a short chime and a higher, longer one that shimmers.
-    bell "$TMP/n1.wav" 1567.98 0.18
-    bell "$TMP/n2.wav" 2093.00 0.62
-    bell "$TMP/n3.wav" 2637.02 0.50
-    place "$TMP/n1.wav" 0 "$TMP/p1.wav" 0.80 0.50
-    sx "$TMP/n2.wav" "$TMP/n2t.wav" tremolo 11 25
-    place "$TMP/n2t.wav" 0.09 "$TMP/p2.wav" 0.55 0.80
-    sx "$TMP/n3.wav" "$TMP/n3q.wav" gain -6
-    place "$TMP/n3q.wav" 0.09 "$TMP/p3.wav" 0.50 0.70
-    finish_mix -6 S16_44K_ST -- "$TMP/p1.wav" "$TMP/p2.wav" "$TMP/p3.wav"
+    # "Pi-ro-rin!": three quick chimes up the C major chord, the last one
+    # ringing and shimmering. The notes overlap, so the chord builds up while
+    # each strike stays short, and a compressor that looks ahead evens the
+    # strikes out: the hit is the fullest sound of the game without a peak
+    # above the others'. All parts are in the middle, so that the default
+    # mono session loses nothing when it averages the two channels.
+    bell "$TMP/n1.wav" 1318.51 0.30
+    bell "$TMP/n2.wav" 1567.98 0.30
+    bell "$TMP/n3.wav" 2093.00 0.58
+    bell "$TMP/n4.wav" 2637.02 0.45
+    place "$TMP/n1.wav" 0.00 "$TMP/p1.wav" 0.7 0.7
+    place "$TMP/n2.wav" 0.07 "$TMP/p2.wav" 0.7 0.7
+    sx "$TMP/n3.wav" "$TMP/n3t.wav" tremolo 11 20
+    place "$TMP/n3t.wav" 0.14 "$TMP/p3.wav" 0.7 0.7
+    place "$TMP/n4.wav" 0.19 "$TMP/p4.wav" 0.35 0.35
+    finish_mix -6 S16_44K_ST compand 0.0005,0.02 3:-40,-40,-25,-15,-10,-10,0,-8 0 -90 0.001 \
+      -- "$TMP/p1.wav" "$TMP/p2.wav" "$TMP/p3.wav" "$TMP/p4.wav"
     ;;
 
   gya1.wav)
-    # A cartoon "gyaa!": a high, squeaky voice that wobbles and falls away.
-    "$ESPEAK" -v ja -p 90 -s 100 -w "$TMP/voice.wav" "ぎゃあああ"
-    sx "$TMP/voice.wav" "$TMP/cry.wav" silence 1 0.01 1% reverse silence 1 0.01 1% reverse \
-      speed 1.3 tremolo 13 35 bend 0.15,-700,0.55 trim 0 0.62
-    sx "$TMP/cry.wav" "$TMP/cry2.wav" fade q 0.005 -0 0.12
-    finish_mix -6 U8_11K highpass 200 -- "$TMP/cry2.wav"
+    # "Gyaa~": a small, startled cry that falls away, the same child's voice
+    # as the "yatta", short and softer than the rewards, so that a miss is
+    # clear without being the loudest thing in the game.
+    "$ESPEAK" -v "$CHILD" -p 88 -s 150 -w "$TMP/voice.wav" "ぎゃあ"
+    sx "$TMP/voice.wav" "${WORK[@]}" "$TMP/cry.wav" silence 1 0.005 1% reverse \
+      silence 1 0.005 1% reverse trim 0 0.42 tremolo 9 15 bend 0.1,-500,0.3
+    # The pitch bend delays the sound a little: the cry starts at once again.
+    sx "$TMP/cry.wav" "$TMP/cry1.wav" silence 1 0.001 0.5%
+    sx "$TMP/cry1.wav" "$TMP/cry2.wav" fade q 0.005 -0 0.15
+    finish_mix -10.5 U8_11K highpass 200 -- "$TMP/cry2.wav"
     ;;
 
   lv.wav)
@@ -261,19 +279,18 @@ case "$NAME" in
   yatta.wav)
     # A cheerful child's "yatta!". The two syllables are spoken separately and
     # joined with a short silence, which is how the small "tsu" sounds (the
-    # voice fills it with hiss when it says the word whole). The "taa" swings
-    # upward, and the whole is sped up, which raises both the pitch and the
-    # formants towards a child's voice.
-    "$ESPEAK" -v ja -p 75 -s 135 -w "$TMP/ya.wav" "や"
-    "$ESPEAK" -v ja -p 80 -s 135 -w "$TMP/ta.wav" "たー"
+    # voice fills it with hiss when it says the word whole). The "taa" is
+    # said higher and swings further upward, as a happy child's does.
+    "$ESPEAK" -v "$CHILD" -p 72 -s 150 -w "$TMP/ya.wav" "や"
+    "$ESPEAK" -v "$CHILD" -p 84 -s 150 -w "$TMP/ta.wav" "たー"
     sx "$TMP/ya.wav" "${WORK[@]}" "$TMP/ya2.wav" silence 1 0.005 1% \
-      trim 0 0.17 fade q 0.005 0.17 0.04
+      trim 0 0.16 fade q 0.005 0.16 0.04
     sx "$TMP/ta.wav" "${WORK[@]}" "$TMP/ta2.wav" silence 1 0.005 1% reverse \
-      silence 1 0.005 1% reverse bend 0.08,250,0.25
+      silence 1 0.005 1% reverse trim 0 0.36 bend 0.05,300,0.2
     sx -n "${WORK[@]}" "$TMP/gap.wav" trim 0 0.06
-    sx "$TMP/ya2.wav" "$TMP/gap.wav" "$TMP/ta2.wav" "$TMP/yatta.wav" speed 1.3 \
-      lowpass 7000 reverse fade q 0.08 reverse
-    finish_mix -6 S16_22K highpass 120 -- "$TMP/yatta.wav"
+    sx "$TMP/ya2.wav" "$TMP/gap.wav" "$TMP/ta2.wav" "$TMP/yatta.wav" \
+      reverse fade q 0.12 reverse
+    finish_mix -6 S16_22K highpass 150 -- "$TMP/yatta.wav"
     ;;
 
   *)

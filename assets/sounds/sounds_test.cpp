@@ -2,10 +2,12 @@
 // and music files that the build put into dat/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,6 +192,60 @@ std::string Tag(const Bytes& b, size_t at) {
   return std::string(b.begin() + at, b.begin() + at + 4);
 }
 
+// Where the "data" chunk's header starts, or past the end if there is none.
+size_t DataChunkAt(const Bytes& b) {
+  size_t at = 12;
+  while (at + 8 <= b.size() && Tag(b, at) != "data") at += 8 + ((Le(b, at + 4, 4) + 1) & ~1u);
+  return at;
+}
+
+// One sample in -1..1, from unsigned 8-bit or signed 16-bit PCM.
+double Sample(const Bytes& b, size_t at, int bits) {
+  return bits == 8 ? (int(b[at]) - 128) / 128.0 : int16_t(Le(b, at, 2)) / 32768.0;
+}
+
+double Decibels(double level) {
+  return 20 * std::log10(std::max(level, 1e-9));
+}
+
+// How loud a sound is as the default mono session hears it: the channels
+// averaged, the peak, and the RMS over its loudest 100 ms (a window that
+// slides over the samples, and over silence after a shorter sound), all in
+// dBFS. The same measure as loudness.sh beside the recipes.
+struct Loudness {
+  double peak_db = -180, body_db = -180, seconds = 0;
+};
+
+Loudness Measure(const Bytes& b) {
+  Loudness l;
+  if (b.size() < 36 || Tag(b, 12) != "fmt ") return l;
+  const int channels = int(Le(b, 22, 2)), rate = int(Le(b, 24, 4)), bits = int(Le(b, 34, 2));
+  const size_t at = DataChunkAt(b);
+  if (channels < 1 || rate < 10 || (bits != 8 && bits != 16) || at + 8 > b.size()) return l;
+  const size_t frame = size_t(channels * bits / 8);
+  const size_t end = std::min<size_t>(b.size(), at + 8 + Le(b, at + 4, 4));
+  std::vector<double> squares;
+  double peak = 0;
+  for (size_t i = at + 8; i + frame <= end; i += frame) {
+    double sum = 0;
+    for (int c = 0; c < channels; ++c) sum += Sample(b, i + size_t(c * bits / 8), bits);
+    const double v = sum / channels;
+    peak = std::max(peak, std::fabs(v));
+    squares.push_back(v * v);
+  }
+  const size_t window = size_t(rate / 10);
+  double in_window = 0, loudest = 0;
+  for (size_t i = 0; i < squares.size(); ++i) {
+    in_window += squares[i];
+    if (i >= window) in_window -= squares[i - window];
+    loudest = std::max(loudest, in_window);
+  }
+  l.peak_db = Decibels(peak);
+  l.body_db = Decibels(std::sqrt(loudest / double(window)));
+  l.seconds = double(squares.size()) / rate;
+  return l;
+}
+
 TEST(GeneratedSounds, ArePlainPcmWavesOfTheirLengthAndLoudness) {
   const struct {
     const char* name;
@@ -198,7 +254,7 @@ TEST(GeneratedSounds, ArePlainPcmWavesOfTheirLengthAndLoudness) {
   } cases[] = {
       {"1.wav", 1, 11025, 8, 0.02, 0.08},     {"start.wav", 2, 44100, 16, 0.8, 1.3},
       {"time.wav", 1, 22050, 16, 0.05, 0.15}, {"good.wav", 2, 44100, 16, 0.5, 0.8},
-      {"gya1.wav", 1, 11025, 8, 0.5, 0.7},    {"lv.wav", 2, 44100, 16, 1.0, 1.5},
+      {"gya1.wav", 1, 11025, 8, 0.3, 0.5},    {"lv.wav", 2, 44100, 16, 1.0, 1.5},
       {"katan.wav", 1, 22050, 16, 0.4, 0.6},  {"yatta.wav", 1, 22050, 16, 0.35, 0.9},
   };
   std::set<int> formats;
@@ -220,8 +276,7 @@ TEST(GeneratedSounds, ArePlainPcmWavesOfTheirLengthAndLoudness) {
     EXPECT_EQ(Le(b, 32, 2), uint32_t(align));
     EXPECT_EQ(Le(b, 34, 2), uint32_t(c.bits));
     formats.insert(c.channels * 1000000 + c.rate * 10 + c.bits / 8);
-    size_t at = 36;
-    while (at + 8 <= b.size() && Tag(b, at) != "data") at += 8 + ((Le(b, at + 4, 4) + 1) & ~1u);
+    const size_t at = DataChunkAt(b);
     ASSERT_LE(at + 8, b.size()) << "no data chunk";
     const uint32_t size = Le(b, at + 4, 4);
     ASSERT_LE(at + 8 + size, b.size());
@@ -229,16 +284,43 @@ TEST(GeneratedSounds, ArePlainPcmWavesOfTheirLengthAndLoudness) {
     EXPECT_GE(seconds, c.min_seconds);
     EXPECT_LE(seconds, c.max_seconds);
     // Peaks near -6 dBFS, never above about -5.5: two effects summed in 8
-    // bits stay clear. The clicks and ticks may be softer, but not silent.
+    // bits stay clear. The miss and the tick are softer, but not silent.
     double peak = 0;
     for (size_t i = at + 8; i + c.bits / 8 <= at + 8 + size; i += c.bits / 8) {
-      const double v = c.bits == 8 ? (int(b[i]) - 128) / 128.0 : int16_t(Le(b, i, 2)) / 32768.0;
-      peak = std::max(peak, std::fabs(v));
+      peak = std::max(peak, std::fabs(Sample(b, i, c.bits)));
     }
     EXPECT_LE(peak, 0.53);
     EXPECT_GE(peak, 0.25);
   }
   EXPECT_EQ(formats.size(), 3u) << "the effects should use three source formats";
+}
+
+// The hit and the level-up are the most rewarding sounds and the loudest;
+// the miss is clearly softer and shorter than the hit; the tick, heard every
+// second of a game, is the quietest. LOUDNESS.md holds the targets.
+TEST(GeneratedSounds, RewardsAreLoudestMissSofterTickQuietest) {
+  const char* names[] = {"1.wav",    "start.wav", "time.wav",  "good.wav",
+                         "gya1.wav", "lv.wav",    "katan.wav", "yatta.wav"};
+  std::map<std::string, Loudness> level;
+  for (const char* name : names) {
+    level[name] = Measure(ReadFile(std::string(SOUNDS_DAT) + "/" + name));
+    ASSERT_GT(level[name].seconds, 0) << name << " is missing or holds no samples";
+    ASSERT_GT(level[name].body_db, -60) << name << " is silent";
+  }
+  const auto body = [&](const std::string& name) { return level[name].body_db; };
+  for (const char* reward : {"good.wav", "lv.wav"}) {
+    for (const char* other : names) {
+      if (std::string(other) == "good.wav" || std::string(other) == "lv.wav") continue;
+      EXPECT_GE(body(reward), body(other) + 1) << reward << " against " << other;
+    }
+  }
+  EXPECT_GE(body("good.wav"), body("gya1.wav") + 3);
+  EXPECT_LT(level["gya1.wav"].seconds, level["good.wav"].seconds);
+  for (const char* other : names) {
+    if (std::string(other) != "time.wav") {
+      EXPECT_LE(body("time.wav"), body(other) - 1.5) << "against " << other;
+    }
+  }
 }
 
 struct MidiFacts {
