@@ -74,6 +74,8 @@ std::int64_t FindSegment(const SoundingPlays& sounding, std::int64_t position, s
 
 void MixInto(std::uint8_t* out, const MixSession& session, SoundingPlays& sounding) {
   std::int64_t position = session.MixPosition;
+  // The block's length in bytes, taken as the unsigned 16-bit count that
+  // MixSamples8 works in; BlockLength is held to 512..4096, so it always fits.
   const std::int64_t blockEnd = position + static_cast<std::uint16_t>(session.BlockLength);
   while (position < blockEnd) {
     std::int64_t remaining = blockEnd - position;

@@ -6,10 +6,6 @@
 
 namespace {
 
-const char* const kOutOfMemory =
-    "Unable to allocate memory for waveform data.  Try making more memory available by closing "
-    "other applications.";
-
 void PointHeaderAtSamples(MixBlock& block) {
   block.WaveHeader.lpData = reinterpret_cast<char*>(block.Samples);
   block.WaveHeader.dwBufferLength =

@@ -1,11 +1,8 @@
 // Opening, flushing and closing the eight channels.
+#include "mixer/ChannelQueue.h"
 #include "mixer/Mixer.h"
 
 namespace {
-
-bool IsOpen(const MixSession& session, int channel) {
-  return session.ChannelQueue[channel] != MixChannelClosed();
-}
 
 void Open(MixSession& session, int channel) {
   session.ChannelQueue[channel] = nullptr;
@@ -29,19 +26,6 @@ ChannelRange CheckedRange(const MixSession& session, std::int32_t channel, std::
   if (channel < 0 || channel >= MixChannels) throw EMixerError("Invalid channel number");
   if (!IsOpen(session, channel)) throw EMixerError("The specified channel was not open");
   return {channel, channel};
-}
-
-int DropQueue(MixSession& session, int channel) {
-  MixQueueEntry* play = session.ChannelQueue[channel];
-  session.ChannelQueue[channel] = nullptr;
-  int dropped = 0;
-  while (play != nullptr) {
-    MixQueueEntry* next = play->Link;
-    ReturnQueueEntry(play);
-    play = next;
-    ++dropped;
-  }
-  return dropped;
 }
 
 }  // namespace
@@ -78,7 +62,7 @@ void MixerClearChannel(MixSession* handle, std::int32_t channel, std::int32_t fl
   ChannelRange range = CheckedRange(session, channel, flags);
   int dropped = 0;
   for (int c = range.first; c <= range.last; ++c) {
-    if (IsOpen(session, c)) dropped += DropQueue(session, c);
+    if (IsOpen(session, c)) dropped += DropQueue(session.ChannelQueue[c]);
   }
   if (dropped == 0 || (flags & MixChannelNoRemix) || !session.IsActivated) return;
   session.RemixRoutine(GetPlayPosition(session.WaveOut, session.GoodWavePos), nullptr);

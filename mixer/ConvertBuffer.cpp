@@ -5,10 +5,10 @@
 
 WaveBuffer NewWaveBuffer(std::int64_t byteCount) {
   if (byteCount <= 0 || byteCount > std::numeric_limits<std::int32_t>::max()) {
-    throw EMixerError(kWaveOutOfMemory);
+    throw EMixerError(kOutOfMemory);
   }
   WaveBuffer buffer(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(byteCount)]);
-  if (!buffer) throw EMixerError(kWaveOutOfMemory);
+  if (!buffer) throw EMixerError(kOutOfMemory);
   return buffer;
 }
 

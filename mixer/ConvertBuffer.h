@@ -1,13 +1,10 @@
 #pragma once
-// What the conversion steps share: their messages and the allocation of a
-// result buffer.
+// What the conversion steps share: their messages (and kOutOfMemory from
+// mixer/Mixer.h) and the allocation of a result buffer.
 #include <cstdint>
 
 #include "mixer/Convert.h"
 
-inline constexpr const char* kWaveOutOfMemory =
-    "Unable to allocate memory for waveform data.  Try making more memory available by closing "
-    "other applications.";
 inline constexpr const char* kFormatNotSupported = "File format not supported";
 inline constexpr const char* kBadChannelCount = "The file has an unsupported number of channels";
 inline constexpr const char* kZeroSampleRate = "The file has a sample rate of 0";

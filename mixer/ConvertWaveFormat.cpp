@@ -9,7 +9,7 @@ namespace {
 // of its channel by one sample.
 WaveBuffer DropPartialFrame(WaveBuffer data, int frameBytes, std::int32_t& length) {
   const std::int32_t whole = length - length % frameBytes;
-  if (whole <= 0) throw EMixerError(kWaveOutOfMemory);
+  if (whole <= 0) throw EMixerError(kOutOfMemory);
   length = whole;
   return data;
 }

@@ -8,9 +8,9 @@
 // sounds from its start up to, but not including, its end.
 #include <cstdint>
 
+#include "mixer/Wave.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
-#include "mixer/Wave.h"
 #include "platform/WaveOut.h"
 
 // The mixer's one error type: its message is the whole of it.
@@ -18,6 +18,12 @@ class EMixerError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// Raised by every allocation that fails: the session, the output blocks, a
+// wave's record and its sample data before and after conversion.
+inline constexpr const char* kOutOfMemory =
+    "Unable to allocate memory for waveform data.  Try making more memory available by closing "
+    "other applications.";
 
 struct MixSession;
 struct MixQueueEntry;

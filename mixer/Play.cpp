@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "mixer/ChannelQueue.h"
 #include "mixer/HeldPlays.h"
 #include "mixer/Mixer.h"
 #include "mixer/Wave.h"
 
 namespace {
-
-bool IsOpen(const MixSession& session, int channel) {
-  return session.ChannelQueue[channel] != MixChannelClosed();
-}
 
 // The least recently used open channel; an idle candidate ends the search.
 int PickChannel(const MixSession& session) {
@@ -70,14 +67,6 @@ std::int32_t EndPosition(const MixQueueEntry& play) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(end, INT32_MIN));
 }
 
-void DropQueue(MixQueueEntry* play) {
-  while (play != nullptr) {
-    MixQueueEntry* next = play->Link;
-    ReturnQueueEntry(play);
-    play = next;
-  }
-}
-
 // Places one play on its channel. Returns true when the blocks already in
 // the device must be mixed again for it to be heard as asked.
 bool PlacePlay(MixSession& session, MixQueueEntry& play, std::int32_t now) {
@@ -129,6 +118,9 @@ void MixerPlay(MixPlayParams* request) {
     throw EMixerError("You must open a channel before you can play a wave");
   }
   const int channel = ChooseChannel(session, *request);
+  // Stamped before the open check: a request refused for a closed channel
+  // still counts as a use of it, so the least-recently-used pick of later
+  // requests sees every request made, heard or not.
   StampChannel(session, channel);
   if (!IsOpen(session, channel)) throw EMixerError("The specified channel was not open");
   HoldPlay(session, NewEntry(*request, channel));

@@ -9,10 +9,6 @@
 
 namespace {
 
-const char* const kOutOfMemory =
-    "Unable to allocate memory for waveform data.  Try making more memory available by closing "
-    "other applications.";
-
 void InitialiseRecord(MixSession& session) {
   session.Magic = MixSessionMagic;
   session.Magic2 = MixSessionMagic;

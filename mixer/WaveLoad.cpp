@@ -15,9 +15,6 @@
 
 namespace {
 
-const char* const kOutOfMemory =
-    "Unable to allocate memory for waveform data.  Try making more memory available by closing "
-    "other applications.";
 // 0xB4 is the acute accent of the Western Windows code page: one byte.
 const char* const kDeviceCannotPlay = "The waveform device can\xB4t play this format";
 
