@@ -10,6 +10,7 @@
 
 #include "mixer/Mixer.h"
 #include "platform/Messages.h"
+#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "mixer/Mixer.h"
 #include "mixer/Wave.h"
 #include "platform/Messages.h"
+#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Module.h"
 #include "platform/Screen.h"
+#include "platform/TestSeams.h"
 
 TApplication Application;
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/Application.h"
-#include "platform/Events.h"
 #include "platform/MessageLoop.h"
 
 namespace {
@@ -45,7 +44,7 @@ void RunModalDialog(TDialogKind kind, const std::string& caption, const std::str
       Application.HandleException(nullptr);
       continue;
     }
-    GetEventOps().WaitForEvents(MillisecondsToNextTimer(100));
+    WaitForEventsOrNextTimer();
   }
   ops.Close(dialog);
 }

@@ -4,9 +4,9 @@
 #include <atomic>
 
 #include "platform/Events.h"
+#include "platform/Messages.h"
+#include "platform/TestSeams.h"
 #include "platform/Timer.h"
-
-bool DispatchOnePostedMessage();  // Messages.cpp
 
 namespace {
 std::atomic<bool> terminated{false};
@@ -14,6 +14,12 @@ void (*afterDispatch)() = nullptr;
 
 // A burst of posts from a runaway handler must not starve input and timers.
 constexpr int kMaxMessagesPerPass = 10000;
+
+// An idle wait lasts at most this long (milliseconds), even with no timer
+// running, so that the loop looks at its end flag and its stop condition ten
+// times a second whatever happens: a wake-up that gets lost (SDL drops an
+// event pushed onto a full queue) costs at most this delay, not a hang.
+constexpr std::uint32_t kLongestWaitMs = 100;
 
 int DispatchDueTimers() {
   int count = 0;
@@ -47,10 +53,14 @@ std::uint32_t MillisecondsToNextTimer(std::uint32_t cap) {
   return wait;
 }
 
+void WaitForEventsOrNextTimer() {
+  GetEventOps().WaitForEvents(MillisecondsToNextTimer(kLongestWaitMs));
+}
+
 void RunMessageLoop(const std::function<bool()>& stop) {
   while (!terminated && !(stop && stop())) {
     if (ProcessMessages() > 0) continue;
-    GetEventOps().WaitForEvents(MillisecondsToNextTimer(100));
+    WaitForEventsOrNextTimer();
   }
 }
 
@@ -58,6 +68,12 @@ void TerminateApplication() {
   terminated = true;
   GetEventOps().Wake();
 }
-bool ApplicationTerminated() { return terminated; }
-void ResetTerminationForTests() { terminated = false; }
-void SetAfterDispatchHook(void (*hook)()) { afterDispatch = hook; }
+bool ApplicationTerminated() {
+  return terminated;
+}
+void ResetTerminationForTests() {
+  terminated = false;
+}
+void SetAfterDispatchHook(void (*hook)()) {
+  afterDispatch = hook;
+}

@@ -10,9 +10,12 @@ int ProcessMessages();
 void RunMessageLoop(const std::function<bool()>& stop = nullptr);
 void TerminateApplication();
 bool ApplicationTerminated();
-void ResetTerminationForTests();
-// Milliseconds until the next timer is due (capped), for back ends that wait.
+// Milliseconds until the next timer is due, at most cap.
 std::uint32_t MillisecondsToNextTimer(std::uint32_t cap);
-// Called after each dispatched batch so a back end can put changed pixels on
-// the screen; set by the application layer.
+// Waits for outside events until the next timer is due, at most 100 ms; for
+// loops that have nothing to dispatch (this one, a modal dialog's).
+void WaitForEventsOrNextTimer();
+// Called after each dispatched batch so that the back end can put changed
+// pixels on the screen. Not a test seam: the application object sets it once
+// (TApplication::Initialize) and nothing else does.
 void SetAfterDispatchHook(void (*hook)());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Events.h"
+#include "platform/TestSeams.h"
 
 struct TWindowRecord {
   WNDPROC procedure;
@@ -102,10 +103,16 @@ bool PostMessageA(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lPar
   return true;
 }
 
-LRESULT DefWindowProcA(HWND, std::uint32_t, WPARAM, LPARAM) { return 0; }
+LRESULT DefWindowProcA(HWND, std::uint32_t, WPARAM, LPARAM) {
+  return 0;
+}
 
-std::uint32_t GetLastError() { return lastError; }
-void SetLastError(std::uint32_t code) { lastError = code; }
+std::uint32_t GetLastError() {
+  return lastError;
+}
+void SetLastError(std::uint32_t code) {
+  lastError = code;
+}
 
 // Takes the oldest posted message and runs its window's procedure outside
 // the lock, so that the procedure may post and destroy windows itself.

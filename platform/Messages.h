@@ -36,6 +36,6 @@ LRESULT DefWindowProcA(HWND window, std::uint32_t message, WPARAM wParam, LPARAM
 std::uint32_t GetLastError();
 void SetLastError(std::uint32_t code);
 
-// Hooks for tests: forget every window and class, and count what is queued.
-void ResetWindowsForTests();
-int PendingMessageCount();
+// For the message loop: takes the oldest posted message and runs its
+// window's procedure. False when nothing is queued.
+bool DispatchOnePostedMessage();

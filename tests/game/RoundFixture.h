@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/Module.h"
 #include "platform/Random.h"
+#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"

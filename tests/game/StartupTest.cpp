@@ -12,6 +12,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Module.h"
 #include "platform/Random.h"
+#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"

@@ -1,6 +1,7 @@
 #include "MixerFixture.h"
 #include "platform/MessageLoop.h"
 #include "platform/Messages.h"
+#include "platform/TestSeams.h"
 #include "platform/virtual/VirtualWaveOut.h"
 
 namespace {

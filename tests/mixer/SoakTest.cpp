@@ -26,6 +26,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Messages.h"
 #include "platform/Riff.h"
+#include "platform/TestSeams.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualWaveOut.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/MessageLoop.h"
 #include "platform/Messages.h"
+#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualWaveOut.h"
 

@@ -8,6 +8,7 @@
 #include "mixer/Wave.h"
 #include "platform/Messages.h"
 #include "platform/Riff.h"
+#include "platform/TestSeams.h"
 
 namespace {
 

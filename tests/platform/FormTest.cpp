@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/Image.h"
 #include "platform/MessageLoop.h"
+#include "platform/TestSeams.h"
 #include "platform/Timer.h"
 #include "platform/WindowMessages.h"
 #include "platform/virtual/Virtual.h"
