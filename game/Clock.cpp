@@ -1,5 +1,7 @@
-// The countdown (Timer3), its clock face, and the idle shake of the title
-// picture (Timer2).
+// The countdown: Timer3 takes a second off Clock, the game's seconds left,
+// and the clock face shows them. This Clock is the game's own; it has nothing
+// to do with the mixer's play clock (mixer/PlayClock.cpp), which counts bytes
+// of sound output.
 #include <string>
 
 #include "game/Unit1.h"
@@ -29,9 +31,4 @@ void TForm1::DrawClockFace() {
   canvas.Brush.Color = kPink;
   canvas.Ellipse(157, 273, 245, 300);
   canvas.TextOut(175, 275, std::to_string(Clock) + "秒");
-}
-
-// The back buffer holds the title picture while the title screen waits.
-void TForm1::Timer2Timer(TObject*) {
-  ShakeCopy();
 }

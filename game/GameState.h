@@ -16,7 +16,10 @@ struct tmy {
 
 struct TGameState {
   tmy my;
-  std::int32_t Clock = 0;       // seconds left in the game
+  // The countdown: whole seconds left in the game, set as a game starts, one
+  // less at each Timer3 tick and each miss; at 0 or below the result screen
+  // shows. Not the mixer's play clock, which counts bytes of sound output.
+  std::int32_t Clock = 0;
   std::int32_t Phase = 0;       // round phase counter
   std::int32_t FrameCount = 0;  // tick counter, 0 to 99
   std::int32_t Level = 0;
@@ -31,7 +34,7 @@ struct TGameState {
 extern TGameState GameState;
 
 inline tmy& my = GameState.my;
-inline std::int32_t& Clock = GameState.Clock;
+inline std::int32_t& Clock = GameState.Clock;  // the countdown, in seconds
 inline std::int32_t& Phase = GameState.Phase;
 inline std::int32_t& FrameCount = GameState.FrameCount;
 inline std::int32_t& Level = GameState.Level;

@@ -101,7 +101,3 @@ void TForm1::StepPhase() {
     Phase = 0;
   }
 }
-
-void TForm1::ShakeCopy() {
-  ShakeCopyOnto(cg->Picture(), bak->Picture());
-}

@@ -29,6 +29,25 @@ TImage* NewImage(TForm1* form, const char* name, int left, int top, int width, i
   return image;
 }
 
+// An image whose picture is kept with the window's design, under the
+// resource name given.
+struct TEmbeddedImage {
+  TImage* TForm1::*field;
+  const char* name;
+  int left, top, width, height;
+  const char* resource;
+};
+
+// In design order, right after the pair's two pictures.
+constexpr TEmbeddedImage kEmbeddedImages[] = {
+    {&TForm1::title, "title", 496, 624, 262, 61, "TITLE"},
+    {&TForm1::great, "great", 912, 0, 400, 300, "GREAT"},
+    {&TForm1::cry, "cry", 912, 312, 400, 300, "CRY"},
+    {&TForm1::lv1, "lv1", 1320, 0, 400, 300, "LV1"},
+    {&TForm1::lv2, "lv2", 1320, 312, 400, 300, "LV2"},
+    {&TForm1::ending, "ending", 1728, 0, 400, 300, "ENDING"},
+};
+
 TButton* NewButton(TForm1* form, const char* name, const char* caption, int top) {
   auto* button = new TButton(form);
   button->Name = name;
@@ -68,18 +87,10 @@ void TForm1::CreateComponents() {
   bak->Picture().SetSize(400, 300);
   nomal2 = NewImage(this, "nomal2", 496, 312, 200, 300);
   nomal3 = NewImage(this, "nomal3", 704, 312, 200, 300);
-  title = NewImage(this, "title", 496, 624, 262, 61);
-  LoadEmbeddedPicture(title, "TITLE");
-  great = NewImage(this, "great", 912, 0, 400, 300);
-  LoadEmbeddedPicture(great, "GREAT");
-  cry = NewImage(this, "cry", 912, 312, 400, 300);
-  LoadEmbeddedPicture(cry, "CRY");
-  lv1 = NewImage(this, "lv1", 1320, 0, 400, 300);
-  LoadEmbeddedPicture(lv1, "LV1");
-  lv2 = NewImage(this, "lv2", 1320, 312, 400, 300);
-  LoadEmbeddedPicture(lv2, "LV2");
-  ending = NewImage(this, "ending", 1728, 0, 400, 300);
-  LoadEmbeddedPicture(ending, "ENDING");
+  for (const TEmbeddedImage& e : kEmbeddedImages) {
+    this->*e.field = NewImage(this, e.name, e.left, e.top, e.width, e.height);
+    LoadEmbeddedPicture(this->*e.field, e.resource);
+  }
   mid_p = new TMediaPlayer(this);
   mid_p->Name = "mid_p";
   Button1 = NewButton(this, "Button1", "start", 124);
