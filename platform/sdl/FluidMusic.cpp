@@ -39,6 +39,9 @@ struct MusicOutput {
   std::mutex lock;
 } music;
 
+// len is in bytes. The device is 16-bit stereo (see OpenOutputDevice), so a
+// frame is 4 bytes and len / 4 frames are asked for: left samples at even
+// positions, right ones at odd (offsets 0 and 1, stride 2 samples).
 void Render(void*, Uint8* stream, int len) {
   std::lock_guard guard(music.lock);
   fluid_synth_write_s16(music.synth, len / 4, stream, 0, 2, stream, 1, 2);

@@ -69,6 +69,12 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.freq = static_cast<int>(format.nSamplesPerSec);
   want.format = AUDIO_U8;
   want.channels = static_cast<Uint8>(format.nChannels);
+  // The device period, in sample frames: SDL asks FeedDevice for this many
+  // at a time (512 bytes in mono, 1024 in stereo; 46 ms at 11025 Hz, 12 ms
+  // at 44100 Hz). That is a half to an eighth of the mixer's default block
+  // (2048 bytes at 11025 Hz, 4096 above), so blocks come back one by one,
+  // the pump refills each while the rest of the queue plays, and the played
+  // position moves in small steps.
   want.samples = 512;
   want.callback = FeedDevice;
   want.userdata = device;
