@@ -132,6 +132,9 @@ struct MixQueueEntry {
 // The unit-wide state, kept together so that a test can start clean.
 struct MixerUnitState {
   MixSession* CurrentSession;
+  // The one session that exists, from a successful init to its end. Only
+  // this record can hold a valid handle, whatever the current session is.
+  MixSession* LiveSession;
   MixSession* ActiveSession;
   MixBlock* BlockTable[MixBlockSlots];
   MixBlock* InDeviceHead;

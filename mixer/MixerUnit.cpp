@@ -3,7 +3,7 @@
 MixerUnitState MixerUnit{};
 
 void ResetMixerUnitForTests() {
-  MixSession* session = MixerUnit.CurrentSession;
+  MixSession* session = MixerUnit.LiveSession;
   if (session != nullptr && session->WaveOut != nullptr) {
     waveOutReset(session->WaveOut);
     FreeBlocks(session->WaveOut);

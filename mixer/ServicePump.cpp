@@ -38,8 +38,11 @@ void TakeBackFinishedBlocks() {
 }  // namespace
 
 void MixerService() {
+  // Without a session holding the device there is nothing to feed, and the
+  // current session is left as it is: it may be a live one between
+  // activations.
+  if (MixerUnit.ActiveSession == nullptr) return;
   MixerUnit.CurrentSession = MixerUnit.ActiveSession;
-  if (MixerUnit.CurrentSession == nullptr) return;
   TakeBackFinishedBlocks();
   RetireEndedPlays();
   while (MixNextBlock(TakeFreeBlock(), true)) {

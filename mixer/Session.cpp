@@ -31,7 +31,7 @@ void MixerStartUp() {
   }
   // Entries of an earlier session are simply forgotten; while a session
   // lives its plays are in the pool's entries, so the pool is left alone.
-  if (MixerUnit.CurrentSession == nullptr) ResetQueuePool();
+  if (MixerUnit.LiveSession == nullptr) ResetQueuePool();
 }
 
 MixSession* MixerInit() {
@@ -42,7 +42,7 @@ MixSession* MixerInit() {
 
 MixSession* MixerInitConfigured(const MixConfig* config) {
   MixerStartUp();
-  if (MixerUnit.CurrentSession != nullptr) throw EMixerError("Session already initialized");
+  if (MixerUnit.LiveSession != nullptr) throw EMixerError("Session already initialized");
   if (config != nullptr && config->ConfigSize != sizeof(MixConfig)) config = nullptr;
   std::uint32_t deviceCount = waveOutGetNumDevs();
   if (deviceCount == 0) throw EMixerError("No wave output devices available");
@@ -58,13 +58,14 @@ MixSession* MixerInitConfigured(const MixConfig* config) {
     delete session;
     throw;
   }
+  MixerUnit.LiveSession = session;
   return session;
 }
 
 MixSession* ValidateSession(MixSession* handle) {
   // Only the live session can be valid, so an ended session's handle is
   // refused before anything behind it is read.
-  if (handle == nullptr || handle != MixerUnit.CurrentSession || handle->Magic != MixSessionMagic ||
+  if (handle == nullptr || handle != MixerUnit.LiveSession || handle->Magic != MixSessionMagic ||
       handle->Magic2 != MixSessionMagic) {
     throw EMixerError("Invalid Session handle");
   }
@@ -78,5 +79,6 @@ void MixerEndSession(MixSession* handle) {
   MixerReleaseChannels(session, 0, MixChannelAll);
   std::memset(static_cast<void*>(session), 0, sizeof(MixSession));
   MixerUnit.CurrentSession = nullptr;
+  MixerUnit.LiveSession = nullptr;
   delete session;
 }

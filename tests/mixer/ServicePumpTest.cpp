@@ -1,4 +1,4 @@
-#include "MixerFixture.h"
+#include "PlayFixture.h"
 #include "platform/MessageLoop.h"
 #include "platform/Messages.h"
 #include "platform/virtual/VirtualWaveOut.h"
@@ -18,10 +18,10 @@ LRESULT Record(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam)
   return 0;
 }
 
-class ServicePumpTest : public MixerTest {
+class ServicePumpTest : public PlayTest {
  protected:
   void SetUp() override {
-    MixerTest::SetUp();
+    PlayTest::SetUp();
     notices.clear();
   }
   int QueuedInDevice() const {
@@ -88,13 +88,28 @@ TEST_F(ServicePumpTest, RetiresOnlyWhatTheDeviceHasPlayedWhateverTheTimeSays) {
   EXPECT_EQ(notices.size(), 1u);
 }
 
+// A late notice can arrive while the live session is between activations:
+// it finds nobody to feed and must leave that session usable.
 TEST_F(ServicePumpTest, NoticeWithoutAnActiveSessionDoesNothing) {
   EXPECT_EQ(CallbackWindowProc(nullptr, MM_WOM_DONE, 0, 0), 0);
   EXPECT_EQ(MixerUnit.CurrentSession, nullptr);
   MixSession* s = MixerInit();
+  MixerReserveChannels(s, 0, MixChannelSingle);
+  MixerActivate(s, true);
+  MixerActivate(s, false);
   EXPECT_EQ(CallbackWindowProc(nullptr, MM_WOM_DONE, 0, 0), 0);
-  EXPECT_EQ(MixerUnit.CurrentSession, nullptr);  // the pump works on the active session only
-  MixerUnit.CurrentSession = s;
+  EXPECT_EQ(MixerUnit.CurrentSession, s);
+
+  MixerActivate(s, true);
+  MixPlayParams play = Request(s, 0, MakeWave(Bytes(300, 77)));
+  MixerPlay(&play);
+  EXPECT_EQ(VirtualWaveOutPlay(300), 300u);
+  std::vector<std::uint8_t> heard = Bytes(299, 77);
+  heard.push_back(128);  // a play ends one byte before start + length
+  EXPECT_EQ(VirtualWaveOutPlayed(), heard);
+  MixerEndSession(s);
+  EXPECT_FALSE(VirtualWaveOutIsOpen());
+  ExpectMixerError([&] { MixerActivate(s, true); }, "Invalid Session handle");
 }
 
 TEST_F(ServicePumpTest, RefusedWriteInTheWindowProcedureIsContained) {
