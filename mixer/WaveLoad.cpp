@@ -73,9 +73,11 @@ void ReadFormat(HMMIO reader, const MMCKINFO& fmt, MixWave& wave) {
   wave.SourceBitsPerSample = Word(bytes + 14);
 }
 
+// The declared block alignment is kept in the record but never trusted:
+// frames are sized from the channels and bits, so files in the wild that
+// leave it 0 load like any other.
 void CheckFormat(const MixWave& wave) {
   if (wave.FormatTag != WAVE_FORMAT_PCM) throw EMixerError("The file is not a PCM file");
-  if (wave.SourceBlockAlign == 0) throw EMixerError("The file has a block alignment of 0");
 }
 
 std::int64_t BytesLeft(HMMIO reader) {

@@ -13,8 +13,8 @@ def chunk(ident, contents, declared=None, pad=True):
     return ident + struct.pack("<I", size) + contents + tail
 
 
-def fmt(channels=1, rate=11025, bits=8, tag=1, extra=b""):
-    align = channels * bits // 8
+def fmt(channels=1, rate=11025, bits=8, tag=1, extra=b"", align=None):
+    align = channels * bits // 8 if align is None else align
     return chunk(b"fmt ", struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
                  + extra)
 
@@ -35,6 +35,7 @@ SEEDS = {
     "extras_and_padding": (1, riff(fmt(extra=b"\0\0"), chunk(b"LIST", b"INFOab"),
                                    chunk(b"junk", b"xyz"), chunk(b"data", ramp(33)))),
     "data_before_fmt": (0, riff(chunk(b"data", ramp(8)), fmt())),
+    "block_align_0": (1, riff(fmt(2, 22050, 16, align=0), chunk(b"data", ramp(40)))),
     "not_pcm": (0, riff(fmt(tag=3, bits=32), chunk(b"data", ramp(16)))),
     "lying_sizes": (5, riff(fmt(), chunk(b"data", ramp(16), declared=0xFFFFFFF0))),
 }

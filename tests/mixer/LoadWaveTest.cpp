@@ -120,6 +120,24 @@ TEST_F(LoadWaveTest, ToleratesWhatWellFormedFilesMayHold) {
   }
 }
 
+// Frames are sized from the channels and bits; many files in the wild leave
+// the block alignment (and so the byte rate) 0, and load like correct ones.
+TEST_F(LoadWaveTest, BlockAlignmentOfZeroLoadsLikeTheRightOne) {
+  const wav::Format formats[] = {{1, 11025, 8}, {2, 22050, 16}, {1, 8000, 16}, {2, 44100, 8}};
+  for (const wav::Format& right : formats) {
+    SCOPED_TRACE(std::to_string(right.channels) + " channels, " + std::to_string(right.rate) +
+                 " Hz, " + std::to_string(right.bits) + " bits");
+    wav::Format zero = right;
+    zero.blockAlign = 0;
+    WavePtr expected = LoadImage(session_, wav::Wave(right, wav::Ramp(4001)));
+    WavePtr loaded = LoadImage(session_, wav::Wave(zero, wav::Ramp(4001)));
+    EXPECT_EQ(loaded->SourceBlockAlign, 0);
+    EXPECT_EQ(loaded->SourceAvgBytesPerSec, 0u);
+    ASSERT_GT(expected->SampleLength, 0);
+    EXPECT_EQ(Contents(*loaded), Contents(*expected));
+  }
+}
+
 TEST_F(LoadWaveTest, RefusesBadImagesWithTheirMessage) {
   const wav::Bytes xy = {10, 20, 30, 40};
   const std::string notWave = "This is not a WAVE file";
@@ -146,8 +164,6 @@ TEST_F(LoadWaveTest, RefusesBadImagesWithTheirMessage) {
        "The file is not a PCM file"},
       {"format tag 2 and no data chunk", wav::Riff({Fmt({1, 11025, 4, 2})}),
        "The file is not a PCM file"},
-      {"block align 0", wav::Riff({Fmt({1, 11025, 8, 1, 0}), wav::Data(xy)}),
-       "The file has a block alignment of 0"},
       {"data before format", wav::Riff({wav::Data(xy), Fmt({})}), noData},
       {"no data chunk", wav::Riff({Fmt({})}), noData},
       {"odd chunk without its pad byte",
