@@ -25,7 +25,8 @@ void JitteredText(TCanvas& canvas, int x, int y, const std::string& text) {
 
 void TForm1::ResultScreenTick() {
   // The first result tick of this game: the music and the effect come once.
-  if (!GameOver) {
+  const bool firstTick = !GameOver;
+  if (firstTick) {
     PlayMusic("rei.mid");
     PlayEffect("katan.wav");
   }
@@ -34,6 +35,9 @@ void TForm1::ResultScreenTick() {
   // the hi-score line keeps blinking as long as the screen shows.
   const bool newBest = my.score >= my.hi;
   if (newBest) my.hi = my.score;
+  // A new best is written as soon as it shows, so that a crash or a kill
+  // before the window closes cannot lose it.
+  if (newBest && firstTick) SaveScoreQuietly();
   FullCopy(bak->Picture(), ending->Picture());
   ShakeCopy();
 

@@ -165,3 +165,12 @@ void TForm1::SaveScore() {
   WriteScoreFile(ScoreFilePath(), my);
   ShowMessage("おねしょしちゃってごめんね");
 }
+
+// The save at closing reports its own failure; this one must not trouble
+// the player, who may be in the middle of something else.
+void TForm1::SaveScoreQuietly() {
+  try {
+    WriteScoreFile(ScoreFilePath(), my);
+  } catch (...) {
+  }
+}

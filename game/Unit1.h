@@ -50,6 +50,8 @@ class TForm1 : public TForm {
   void WireEvents();
   void LoadScore();
   void SaveScore();
+  // Writes the score file without a word, and drops any failure.
+  void SaveScoreQuietly();
   // The sound front-end: each takes a file name inside the dat folder and
   // never lets an error through.
   void LoadStartupWaves();

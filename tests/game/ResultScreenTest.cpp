@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <optional>
 
+#include "tests/game/FileBytes.h"
 #include "tests/game/RoundFixture.h"
 
 namespace {
@@ -132,6 +134,41 @@ TEST_F(ResultScreenTest, HiScoreLine) {
       EXPECT_EQ(evenFrame ? even : odd, (Offset{j[10], j[11]})) << label << " tick " << tick;
       EXPECT_FALSE(evenFrame ? odd : even) << label << " tick " << tick;
     }
+    TearDown();
+  }
+}
+
+// A new best reaches the file at the first tick that shows it, so that a
+// kill before closing cannot lose it; nothing is said, whether or not the
+// write succeeds, and a lower score leaves the file alone.
+TEST_F(ResultScreenTest, NewBestIsWrittenAtOnceWithoutAWord) {
+  const std::string before = ReadBytes(ScorePath());
+  ASSERT_FALSE(before.empty());
+  struct Case {
+    const char* label;
+    int score, best;
+    bool folderRefuses;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"new best", 9, 7, false, "Test\r\n9\r\n1\r\n9\r\n0\r\n"},
+      {"below the best", 2, 7, false, before},
+      {"new best, the write refused", 9, 7, true, before},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    // A folder in the temporary file's place refuses the write, even to root.
+    if (c.folderRefuses) fs::create_directory(ScorePath().string() + ".new");
+    EndGame(c.score, c.best);
+    Tick();
+    EXPECT_EQ(ReadBytes(ScorePath()), c.file) << c.label;
+    EXPECT_TRUE(VirtualDialogs().empty()) << c.label;
+    EXPECT_EQ(my.hi, std::max(c.score, c.best)) << c.label;
+    // Once is enough: the screen's later ticks leave the file alone.
+    WriteBytes(ScorePath(), "changed since");
+    Ticks(5);
+    EXPECT_EQ(ReadBytes(ScorePath()), "changed since") << c.label;
+    EXPECT_TRUE(GameOver) << c.label;
     TearDown();
   }
 }
