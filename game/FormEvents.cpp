@@ -1,3 +1,4 @@
+#include "game/ScoreFile.h"
 #include "game/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Random.h"
@@ -26,4 +27,12 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 
 void TForm1::FormDestroy(TObject*) {
   FreeWaves();
+}
+
+// Ended from outside (the desktop logs out): the score is kept as on
+// closing, but nobody is left to hear the effect or answer the farewell. A
+// failed write is still reported; the error box only goes to standard error
+// now.
+void TForm1::FormEndSession(TObject*) {
+  WriteScoreFile(ScoreFilePath(), my);
 }

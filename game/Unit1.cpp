@@ -112,6 +112,7 @@ void TForm1::WireEvents() {
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
   OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+  OnEndSession = [this](TObject* sender) { FormEndSession(sender); };
   cg->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     cgMouseDown(sender, button, shift, x, y);
   };

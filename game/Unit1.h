@@ -38,6 +38,7 @@ class TForm1 : public TForm {
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender);
+  void FormEndSession(TObject* Sender);
   void Timer1Timer(TObject* Sender);
   void cgMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Timer2Timer(TObject* Sender);

@@ -1,5 +1,6 @@
 // The program entry: the application with its title, the main window, the
 // message loop.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -7,6 +8,7 @@
 #include "mixer/Mixer.h"
 #include "platform/Application.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlVideoDriver.h"
 
 int main() {
   int status = EXIT_SUCCESS;
@@ -17,6 +19,10 @@ int main() {
     Application.Title = "モフロンちゃん";
     Application.CreateForm(Form1);
     Application.Run();
+  } catch (const ENoDisplay& error) {
+    // Nothing could be shown, and nobody may be there to see a box.
+    std::fprintf(stderr, "%s\n", error.what());
+    status = EXIT_FAILURE;
   } catch (...) {
     // Whatever escaped (above all, a form that could not be built) is
     // reported, and the program ends without a window.

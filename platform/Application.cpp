@@ -58,6 +58,13 @@ bool TApplication::Terminated() const {
   return ApplicationTerminated();
 }
 
+void TApplication::EndSession() {
+  if (sessionEnding_) return;
+  sessionEnding_ = true;
+  if (mainForm_) mainForm_->EndSession();
+  Terminate();
+}
+
 void TApplication::DestroyForms() {
   DestroyComponents();
   mainForm_ = nullptr;
@@ -80,6 +87,7 @@ void TApplication::ShowException(const std::exception& error) {
 void TApplication::ResetForTests() {
   DestroyForms();
   Title.clear();
+  sessionEnding_ = false;
   ResetTerminationForTests();
 }
 
@@ -102,6 +110,7 @@ void ReportUnhandledException(std::exception_ptr error) {
   }
   const std::string caption = Application.Title.empty() ? "Error" : Application.Title;
   // Without dialogs of a back end the box itself goes to standard error.
-  if (DialogsHaveABackEnd()) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  if (DialogsHaveABackEnd() && !Application.SessionEnding())
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   ShowErrorBox(caption, text);
 }

@@ -38,6 +38,11 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const;
+  // The desktop ends the program (at logout, say): the main form's
+  // end-session event runs at once, no dialog waits for an answer from then
+  // on, and every message loop ends.
+  void EndSession();
+  bool SessionEnding() const { return sessionEnding_; }
   // Frees every form, the last created first.
   void DestroyForms();
 
@@ -50,6 +55,7 @@ class TApplication : public TComponent {
 
  private:
   TForm* mainForm_ = nullptr;
+  bool sessionEnding_ = false;
 };
 
 extern TApplication Application;

@@ -33,11 +33,17 @@ bool DialogsHaveABackEnd() {
 }
 
 // The nested loop keeps going after the application was told to end: the
-// user still has to see and answer what the dialog says.
+// user still has to see and answer what the dialog says. Only when the
+// desktop ends the program is nobody left to answer: the dialog goes, and
+// one asked for from then on is only written out.
 void RunModalDialog(TDialogKind kind, const std::string& caption, const std::string& text) {
+  if (Application.SessionEnding()) {
+    PrintDialog(kind, caption, text);
+    return;
+  }
   const DialogOps ops = currentOps;
   void* dialog = ops.Open(kind, caption, text);
-  while (!ops.Dismissed(dialog)) {
+  while (!ops.Dismissed(dialog) && !Application.SessionEnding()) {
     try {
       if (ProcessMessages() > 0) continue;
     } catch (...) {

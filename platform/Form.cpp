@@ -69,6 +69,14 @@ void TForm::Close() {
   if (Application.MainForm() == this) Application.Terminate();
 }
 
+void TForm::EndSession() {
+  try {
+    if (OnEndSession) OnEndSession(this);
+  } catch (...) {
+    Application.HandleException(this);
+  }
+}
+
 LRESULT TForm::WndProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:

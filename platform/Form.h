@@ -36,6 +36,9 @@ class TForm : public TWinControl {
   TNotifyEvent OnCreate;
   TCloseEvent OnClose;
   TNotifyEvent OnDestroy;
+  // The program is being ended from outside; nobody is left to answer a
+  // dialog. Not a close: the close event does not run.
+  TNotifyEvent OnEndSession;
 
   // Runs the create event; an error in it is reported and the form is kept.
   void AfterConstruction();
@@ -49,6 +52,8 @@ class TForm : public TWinControl {
   // reported and the form closes all the same.
   void Close();
   bool Closed() const { return closed_; }
+  // Runs the end-session event; an error in it is reported.
+  void EndSession();
 
  protected:
   LRESULT WndProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;

@@ -1,5 +1,5 @@
 #pragma once
 // Puts every platform service on its SDL back end, for the real program.
-// Raises Exception when the video system cannot be started.
+// Raises ENoDisplay (platform/sdl/SdlVideoDriver.h) when no display opens.
 void UseSdlBackend();
 void ShutDownSdlBackend();

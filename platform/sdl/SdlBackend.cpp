@@ -8,15 +8,19 @@
 #include "platform/sdl/SdlDisplayLoss.h"
 #include "platform/sdl/SdlLateWakeUps.h"
 #include "platform/sdl/SdlMedia.h"
+#include "platform/sdl/SdlVideoDriver.h"
 #include "platform/sdl/SdlWindows.h"
 
 void UseSdlBackend() {
   // The windows are drawn in software and blitted: X11's own framebuffer is
   // far quicker to set up and cheaper per frame than one through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL_QUIT then means only that the program is ended from outside (SDL
+  // turns SIGTERM and SIGINT into it); the windows' close boxes have their
+  // own path through the form's close.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   IgnoreLateWakeUps();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
+  StartSdlVideo();
   EndProcessOnDisplayLoss();
   if (char* base = SDL_GetBasePath()) {
     SetExeFolder(base);

@@ -27,16 +27,10 @@ Uint32 WindowOf(const SDL_Event& event) {
   }
 }
 
-// The program is asked to end as a whole (a signal, or the last window's
-// close box): the main form's close path runs as for its own close box.
-void RequestQuit() {
-  TForm* form = Application.MainForm();
-  if (form && form->Showing() && !InnermostSdlDialog())
-    PostMessageA(form->Handle(), WM_CLOSE, 0, 0);
-}
-
 void Translate(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) return RequestQuit();
+  // A signal from outside (the desktop at logout, Ctrl+C): the program ends
+  // now, whatever dialog is up.
+  if (event.type == SDL_QUIT) return Application.EndSession();
   if (IsKey(event)) {
     // A modal dialog owns the keyboard, wherever the focus lies.
     if (SdlWindowSink* dialog = InnermostSdlDialog()) dialog->HandleEvent(event);

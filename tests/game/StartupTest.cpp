@@ -218,6 +218,33 @@ TEST_F(StartupTest, ScoreFileThatCannotBeWrittenIsReportedKeptAndTheWindowCloses
   EXPECT_TRUE(Application.Terminated());
 }
 
+// Ended from outside (the desktop logs out): the score is kept as on
+// closing, but without the farewell; a write that fails is only written out,
+// since nobody is left to answer a box.
+TEST_F(StartupTest, EndOfSessionKeepsTheScoreWithoutWaitingOnAnyone) {
+  for (bool folderRefuses : {false, true}) {
+    SetUp();
+    StartUp();
+    const std::string old = ReadBytes(ScorePath());
+    if (folderRefuses) fs::create_directory(ScorePath().string() + ".new");
+    my.score = 3;
+    my.miss = 2;
+    ::testing::internal::CaptureStderr();
+    Application.EndSession();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(VirtualDialogs().empty()) << folderRefuses;
+    EXPECT_TRUE(Application.Terminated()) << folderRefuses;
+    if (folderRefuses) {
+      EXPECT_EQ(ReadBytes(ScorePath()), old);
+      EXPECT_NE(printed.find("Cannot create file"), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(ReadBytes(ScorePath()), "Mofron\r\n9\r\n1\r\n3\r\n2\r\n");
+      EXPECT_EQ(printed, "");
+    }
+    TearDown();
+  }
+}
+
 TEST_F(StartupTest, TitlePictureKeepsChangingWhileTheFarewellIsUp) {
   StartUp();
   int ticks = 0;

@@ -216,6 +216,40 @@ TEST_F(FormTest, WindowedControlGetsAHandleThatGoesWithIt) {
   EXPECT_FALSE(IsWindow(handle));
 }
 
+// The desktop ends the program while a box waits for an answer that will
+// never come: the end-session event runs (not the close event), the box goes
+// unanswered, a box asked for from then on is only written out, and the
+// application ends.
+TEST_F(FormTest, SessionEndRunsItsEventAndNoDialogWaitsAnyMore) {
+  TestForm* form = CreateShownForm();
+  form->OnEndSession = [](TObject*) {
+    script.events.push_back("end session");
+    throw EInOutError("Cannot create file");
+  };
+  static int opened, polls;
+  opened = polls = 0;
+  SetDialogOps({[](TDialogKind, const std::string&, const std::string&) -> void* {
+                  ++opened;
+                  return &polls;
+                },
+                [](void*) {
+                  if (++polls == 1) Application.EndSession();
+                  return polls > 1000;  // a box that would otherwise never go
+                },
+                [](void*) {}});
+  ::testing::internal::CaptureStderr();
+  ShowMessage("Farewell");
+  ShowMessage("Later");
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(polls, 1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(printed, "App: Cannot create file.\nApp: Later\n");
+  EXPECT_EQ(script.events, (std::vector<std::string>{"create", "create done", "end session"}));
+  EXPECT_TRUE(Application.Terminated());
+  Application.EndSession();  // a second signal changes nothing
+  EXPECT_EQ(script.events.size(), 3u);
+}
+
 TEST(ExceptionTextTest, EndsWithAFullStopUnlessPunctuated) {
   const std::pair<const char*, const char*> cases[] = {
       {"File not found", "File not found."},
