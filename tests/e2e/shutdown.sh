@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# How the real program ends when it is not closed by the player:
+#   - started without a display, with and without a sound device: one line
+#     "Cannot open a display: ..." on standard error and status 1 at once;
+#   - killed (SIGKILL) on the result screen of a game that reached a new
+#     best: the new best is in the score file all the same;
+#   - a new best on the result screen while the score folder is read-only:
+#     no box, the game goes on; then SIGTERM on the result screen;
+#   - SIGTERM during a game, under the farewell dialog and under the error
+#     box of a damaged score file: the program ends within two seconds, with
+#     status 0 and the score file written as at closing.
+# Runs on a copy of the game folder, so the player's score file is left alone.
+#   tests/e2e/shutdown.sh BUILD-FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+work=$(mktemp -d)
+trap 'chattr -i "$work/dat" 2>/dev/null || true; chmod -R u+w "$work"; rm -rf "$work"' EXIT
+fail() { echo "shutdown.sh: $*" >&2; exit 1; }
+
+cp "$build/game/mofron" "$work/"
+cp -r "$build/game/cg" "$build/game/dat" "$work/"
+cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$work/"
+ending="$build/assets/embedded/ending.bmp"
+[ -f "$ending" ] || ending="$here/../game/data/embedded/ending.bmp"
+cp "$ending" "$work/ending.bmp"
+c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
+
+# Without any display, whatever video drivers SDL has besides.
+for audio in dummy no-such-driver; do
+  start=$(date +%s%N)
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=$audio \
+    timeout 20 "$work/mofron" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+  ms=$((($(date +%s%N) - start) / 1000000))
+  echo "no display, audio driver $audio: status $status after $ms ms: $(cat "$work/err.txt")"
+  [ "$status" -eq 1 ] || fail "no display ($audio): status $status, not 1"
+  [ "$ms" -lt 5000 ] || fail "no display ($audio): took $ms ms"
+  [ "$(wc -l < "$work/err.txt")" -eq 1 ] && grep -q '^Cannot open a display: .' "$work/err.txt" ||
+    fail "no display ($audio): standard error is not the one line expected"
+  [ ! -s "$work/out.txt" ] || fail "no display ($audio): something on standard output"
+done
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+work=$1
+fail() { echo "shutdown.sh: $*" >&2; exit 1; }
+. "$work/x11.sh"
+. "$work/picture.sh"
+
+kCaption="モフロンちゃんのさがしっこ？"
+kTitle="モフロンちゃん"  # the caption of every dialog of the game
+
+launch() {
+  SDL_AUDIODRIVER=dummy "$work/mofron" > "$work/out.txt" 2> "$work/err.txt" &
+  game=$!
+}
+start_game() {
+  launch
+  main=$(wait_window "$kCaption") || fail "$run: no game window"
+  sleep 1
+}
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+score_file() { tr -d '\r' < "$work/dat/my.dat" | paste -sd ' '; }
+
+# Finds the pair on screen and clicks the middle of what differs between
+# its two pictures; the pair has to be waiting for a click (a second after
+# the previous answer). A pair not recognised is skipped with a miss.
+hit() {
+  local pair box
+  pair=$(pair_on_screen "$main" "$work/cg" "$work/pair.png") || { click 100 280; return; }
+  box=$(convert "$work/cg/$pair.bmp" "$work/cg/${pair}a.bmp" -compose difference -composite \
+    -threshold 8% -format '%@' info:)
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "$run: pair $pair shows no difference"
+  click $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+}
+
+# A game from the title: three hits, so the score beats a best of 0, then
+# misses below the cells (each costs a second) up to the result screen.
+# $1 runs between the hits and the misses.
+play_a_new_best() {
+  click 200 150
+  sleep 1
+  for _ in 1 2 3; do
+    hit
+    sleep 1
+  done
+  "$1"
+  for round in $(seq 100); do
+    xdotool mousemove --window "$main" 100 280 click --repeat 20 --delay 50 1
+    on_result_screen "$main" "$work/ending.bmp" "$work/now.png" && return 0
+  done
+  fail "$run: no result screen"
+}
+nothing() { :; }
+
+# Sends SIGTERM and waits up to two seconds for the end; the status must be 0.
+terminate_promptly() {
+  local start ms status=0
+  start=$(date +%s%N)
+  kill -TERM $game
+  for _ in $(seq 40); do
+    kill -0 $game 2>/dev/null || break
+    sleep 0.05
+  done
+  ms=$((($(date +%s%N) - start) / 1000000))
+  if kill -0 $game 2>/dev/null; then
+    kill -KILL $game
+    fail "$run: still running $ms ms after SIGTERM"
+  fi
+  wait $game || status=$?
+  echo "$run: ended $ms ms after SIGTERM with status $status"
+  [ "$status" -eq 0 ] || fail "$run: status $status after SIGTERM"
+  [ -z "$(window_named "$kTitle")" ] || fail "$run: a dialog outlived the program"
+}
+
+# The best in the file, when it equals the score of the file: a new best.
+new_best_in_file() {
+  local name best flag score misses
+  read -r name best flag score misses <<< "$(score_file)"
+  [ "$name $flag" = "E2E 1" ] && [ "$best" -ge 1 ] && [ "$best" = "$score" ] && [ "$misses" -ge 1 ]
+}
+
+trap 'kill -KILL $game 2>/dev/null || true' EXIT
+
+run="SIGKILL on the result screen"
+printf 'E2E\r\n0\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
+start_game
+play_a_new_best nothing
+kill -KILL $game
+wait $game 2>/dev/null || true
+new_best_in_file || fail "$run: no new best in the score file: $(score_file)"
+echo "$run: the score file holds $(score_file)"
+
+run="new best under a read-only score folder"
+printf 'E2E\r\n0\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
+cp "$work/dat/my.dat" "$work/my.dat.before"
+# Root is not stopped by file modes, but by an immutable folder.
+read_only=yes
+read_only() {
+  if [ "$(id -u)" -eq 0 ]; then chattr +i "$work/dat" 2>/dev/null || true; else chmod a-w "$work/dat"; fi
+  if touch "$work/dat/.probe" 2>/dev/null; then
+    rm -f "$work/dat/.probe"
+    read_only=no
+    echo "$run: SKIPPED the read-only part: no way to make a folder read-only here" >&2
+  fi
+}
+writable() { chattr -i "$work/dat" 2>/dev/null || true; chmod u+w "$work/dat"; }
+start_game
+play_a_new_best read_only
+sleep 2
+[ -z "$(window_named "$kTitle")" ] || fail "$run: a dialog came up"
+on_result_screen "$main" "$work/ending.bmp" "$work/now.png" || fail "$run: the result screen went"
+if [ "$read_only" = yes ]; then
+  cmp -s "$work/my.dat.before" "$work/dat/my.dat" || fail "$run: the score file changed"
+  [ ! -e "$work/dat/my.dat.new" ] || fail "$run: a part-written file is left"
+fi
+writable
+run="SIGTERM on the result screen"
+terminate_promptly
+new_best_in_file || fail "$run: no new best in the score file: $(score_file)"
+
+run="SIGTERM during a game"
+printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
+start_game
+click 200 150
+sleep 1
+xdotool mousemove --window "$main" 100 280 click --repeat 10 --delay 100 1
+terminate_promptly
+read -r name best flag score misses <<< "$(score_file)"
+[ "$name $best $flag $score" = "E2E 7 1 0" ] && [ "$misses" -ge 1 ] ||
+  fail "$run: the score file holds $(score_file)"
+
+run="SIGTERM under the farewell"
+printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
+start_game
+"$work/wm_close" "$main"
+wait_window "$kTitle" > /dev/null || fail "$run: no farewell dialog"
+rm "$work/dat/my.dat"  # written at closing already; SIGTERM writes it again
+terminate_promptly
+[ "$(score_file)" = "E2E 7 1 0 0" ] || fail "$run: the score file holds $(score_file)"
+
+run="SIGTERM under an error box"
+printf 'E2E\r\n7\r\nx\r\n4\r\n2\r\n' > "$work/dat/my.dat"
+launch  # the box comes before the game's window
+wait_window "$kTitle" > /dev/null || fail "$run: no error box for the damaged score file"
+terminate_promptly
+# The name and best read before the bad line are kept, as at closing.
+[ "$(score_file)" = "E2E 7 0 0 0" ] || fail "$run: the score file holds $(score_file)"
+INSIDE
+
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+echo "shutdown.sh: every way of ending passed"
