@@ -64,8 +64,8 @@ click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 score_file() { tr -d '\r' < "$work/dat/my.dat" | paste -sd ' '; }
 
 # Finds the pair on screen and clicks the middle of what differs between
-# its two pictures; the pair has to be waiting for a click (a second after
-# the previous answer). A pair not recognised is skipped with a miss.
+# its two pictures; the pair has to be waiting for a click (well over half a
+# second after the previous answer). A pair not recognised gets a miss.
 hit() {
   local pair box
   pair=$(pair_on_screen "$main" "$work/cg" "$work/pair.png") || { click 100 280; return; }
@@ -80,10 +80,10 @@ hit() {
 # $1 runs between the hits and the misses.
 play_a_new_best() {
   click 200 150
-  sleep 1
+  sleep 1.5
   for _ in 1 2 3; do
     hit
-    sleep 1
+    sleep 1.5
   done
   "$1"
   for round in $(seq 100); do
