@@ -31,6 +31,9 @@
 #
 #   tests/e2e/damaged.sh BUILD-FOLDER
 #   tests/e2e/damaged.sh BUILD-FOLDER CASE...    only the named cases
+# A failed case runs once more; a pass at that second run is reported as
+# FLAKY with both runs' output and counted in the last line.
+# MOFRON_E2E_NO_RETRY=1 makes the first failure final.
 # MOFRON_E2E_KEEP=1 keeps the work folders for a look afterwards.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,6 +71,13 @@ start_game() {
 wait_main() {
   main=$(wait_window "$kCaption") || fail "no game window"
 }
+# The main window with the title picture on it, and from then on taking
+# clicks. The picture comes a moment after the window, longer on a busy
+# machine, so it is waited for rather than slept for.
+wait_title() {
+  wait_main
+  wait_until 30 shows_title || fail "the title screen does not show cg/start.bmp"
+}
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 
 # The picture area shows the title picture.
@@ -75,13 +85,7 @@ shows_title() {
   shot "$main" "$dir/now.png" && looks_like "$dir/now.png" "$dir/cg/start.bmp" 400x300+0+0
 }
 shows_pair() { pair_on_screen "$main" "$dir/cg" "$dir/now.png"; }
-wait_pair() {
-  for _ in $(seq 30); do
-    shows_pair && return 0
-    sleep 0.2
-  done
-  return 1
-}
+wait_pair() { wait_until 30 shows_pair; }
 result_screen() { on_result_screen "$main" "$dir/ending.bmp" "$dir/now.png"; }
 
 # The error box carries a red mark; the farewell message has none.
@@ -93,11 +97,7 @@ is_error_box() {
 }
 dismiss() {
   xdotool windowfocus --sync "$1" key Return
-  for _ in $(seq 50); do
-    xwininfo -id "$1" > /dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the dialog $1 stays after Return"
+  wait_until 10 window_gone "$1" || fail "the dialog $1 stays after Return"
 }
 # No dialog at all for a while.
 no_dialog_for() {
@@ -131,19 +131,26 @@ ends_with() {
 # Helpers on the results, outside the X server.
 
 # How often a sound's bytes, as the mixer holds them, occur in the output.
+# Prints nothing and fails when the recording cannot be searched (missing,
+# empty), so that no count check can pass on it.
 heard() {
-  "$build/tests/sound_positions" "$dir/effects.raw" "$sounds/$1.u8" | wc -l
+  local found
+  found=$("$build/tests/sound_positions" "$dir/effects.raw" "$sounds/$1.u8") || return 1
+  [ -z "$found" ] && echo 0 || wc -l <<< "$found"
 }
 # The first half of the sound, which a file cut in the middle of its data
-# still holds, so a partly loaded wave is caught too.
+# still holds, so a partly loaded wave is caught too. A recording that
+# cannot be searched fails the case: silence must be shown, not assumed.
 never_heard() {
-  local size slice
+  local size slice found
   size=$(stat -c %s "$sounds/$1.u8")
   slice="$dir/$1.slice"
   head -c $((size / 2 - 16)) "$sounds/$1.u8" > "$slice"
   [ "$(od -An -v -tu1 -w1 "$slice" | sort -u | wc -l)" -gt 8 ] ||
     fail "the start of $1.wav is too plain to search for"
-  [ "$("$build/tests/sound_positions" "$dir/effects.raw" "$slice" | wc -l)" -eq 0 ]
+  found=$("$build/tests/sound_positions" "$dir/effects.raw" "$slice") ||
+    fail "the recording cannot be searched for $1.wav"
+  [ -z "$found" ]
 }
 crashed() {
   grep -E -i "segmentation|double free|corruption|sanitizer|runtime error|terminate called|aborted" \
@@ -175,9 +182,7 @@ cut_data_chunk() {
 damage_time_missing() { rm "$dir/dat/time.wav"; }
 play_time_missing() {
   start_game
-  wait_main
-  sleep 1
-  shows_title || fail "the title screen does not show cg/start.bmp"
+  wait_title
   click_starts_a_game
   # Misses cost a second each, so the game ends in well under a minute.
   for round in $(seq 100); do
@@ -201,8 +206,7 @@ check_time_missing() {
 damage_start_truncated() { cut_data_chunk "$dir/dat/start.wav"; }
 play_start_truncated() {
   start_game
-  wait_main
-  sleep 1
+  wait_title
   click_starts_a_game
   sleep 3
   close_with_farewell
@@ -227,9 +231,7 @@ check_click_is_text() {
 damage_music_missing() { rm "$dir"/dat/*.mid; }
 play_music_missing() {
   start_game
-  wait_main
-  sleep 1
-  shows_title || fail "the title screen does not show cg/start.bmp"
+  wait_title
   click_starts_a_game
   sleep 2
   close_with_farewell
@@ -237,6 +239,8 @@ play_music_missing() {
 }
 check_music_missing() {
   [ "$(heard start)" -ge 1 ] || fail "the start jingle is not heard"
+  # Without a MIDI file the music device is never opened, so its recording
+  # may well not exist; the effects' recording above shows that the run did.
   local music="$dir/effects.raw.music" audible=0
   if [ -f "$music" ]; then
     audible=$(od -An -v -t d2 -w2 "$music" | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }')
@@ -250,8 +254,7 @@ check_music_missing() {
 damage_pairs_missing() { rm "$dir/cg/2.bmp" "$dir/cg/3.bmp" "$dir/cg/4a.bmp"; }
 play_pairs_missing() {
   start_game
-  wait_main
-  sleep 1
+  wait_title
   click 200 150
   local box=""
   for _ in $(seq 40); do
@@ -316,7 +319,7 @@ play_score_empty() {
   start_game
   wait_main
   no_dialog_for 10 || fail "a dialog at start-up"
-  shows_title || fail "the title screen does not show cg/start.bmp"
+  wait_title
   click_starts_a_game
   close_with_farewell
   ends_with 0
@@ -340,8 +343,7 @@ damage_read_only() {
 }
 play_read_only() {
   start_game
-  wait_main
-  sleep 1
+  wait_title
   click_starts_a_game
   click 100 280
   sleep 1
@@ -390,15 +392,14 @@ WRAP
 # own, since it is killed.
 display_lost() {
   local moment=$1 xvfb
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$dir/display" > /dev/null 2>&1 &
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 3 $xvfb_args -nolisten tcp 3> "$dir/display" > /dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 50); do [ -s "$dir/display" ] && break; sleep 0.1; done
-  [ -s "$dir/display" ] || { kill $xvfb; fail "Xvfb did not start"; }
+  wait_until 30 test -s "$dir/display" || { kill $xvfb; fail "Xvfb did not start"; }
   export DISPLAY=":$(cat "$dir/display")"
   start_game
   trap 'kill -KILL $game 2>/dev/null; kill $xvfb 2>/dev/null || true' EXIT
-  wait_main
-  sleep 1
+  wait_title
   if [ "$moment" != title ]; then
     click_starts_a_game
     sleep 0.6  # a pair takes clicks once it is fully shown
@@ -478,9 +479,10 @@ done
 ending="$build/assets/embedded/ending.bmp"
 [ -f "$ending" ] || ending="$here/../game/data/embedded/ending.bmp"
 
-failed=()
-for case in "${cases[@]}"; do
-  dir="$work/$case"
+# One run of $case in a fresh copy, $work/$case.RUN: 0 passed, 1 failed,
+# 2 skipped.
+run_case() {
+  dir="$work/$case.$1"
   mkdir "$dir"
   cp "$build/game/mofron" "$dir/"
   cp -r "$build/game/cg" "$build/game/dat" "$dir/"
@@ -488,15 +490,14 @@ for case in "${cases[@]}"; do
   printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$dir/dat/my.dat"
   say "$case"
   (set -e; "damage_$case")
-  damaged=$?
+  local damaged=$? played wrap
+  [ $damaged -eq 2 ] && return 2
+  [ $damaged -eq 0 ] || return 1
   wrap=$(cat "$dir/wrap" 2> /dev/null || true)
-  if [ $damaged -eq 2 ]; then continue; fi
-  if [ $damaged -ne 0 ]; then failed+=("$case"); continue; fi
   if own_server "$case"; then
     (set -e; "play_$case")
   else
-    xvfb-run -a -s "-screen 0 800x600x24" \
-      bash "$script" --play "$case" "$dir" "$build" "$tools" "$wrap"
+    under_xvfb bash "$script" --play "$case" "$dir" "$build" "$tools" "$wrap"
   fi
   played=$?
   chattr -i "$dir/dat" 2> /dev/null || true
@@ -505,22 +506,42 @@ for case in "${cases[@]}"; do
   if crashed; then say "$case: the program crashed:"; cat "$dir/err.txt"; played=1; fi
   if [ $played -eq 0 ]; then
     say "$case: passed"
-  else
-    say "$case: FAILED; standard error of the program:"
-    grep -v '^CRITICAL:' "$dir/err.txt" || true
-    failed+=("$case")
+    return 0
   fi
+  say "$case: FAILED; standard error of the program:"
+  grep -v '^CRITICAL:' "$dir/err.txt" || true
+  return 1
+}
+
+# A failed case runs once more, so that one bad moment does not hide the
+# other cases' results, but never quietly: a pass at the second run is
+# reported as FLAKY with the output of both runs, and counted at the end.
+# MOFRON_E2E_NO_RETRY=1 makes the first failure final.
+passed=() flaky=() failed=() skipped=()
+for case in "${cases[@]}"; do
+  status=0
+  run_case 1 > "$work/$case.1.log" 2>&1 || status=$?
+  if [ $status -ne 1 ]; then
+    cat "$work/$case.1.log"
+    if [ $status -eq 0 ]; then passed+=("$case"); else skipped+=("$case"); fi
+    continue
+  fi
+  if [ -n "${MOFRON_E2E_NO_RETRY:-}" ]; then
+    cat "$work/$case.1.log"
+    failed+=("$case")
+    continue
+  fi
+  if run_case 2 > "$work/$case.2.log" 2>&1; then
+    flaky+=("$case")
+    say "FLAKY: $case failed, then passed when run again; both runs follow"
+  else
+    failed+=("$case")
+    say "$case failed twice; both runs follow"
+  fi
+  sed 's/^/  first run | /' "$work/$case.1.log"
+  sed 's/^/ second run | /' "$work/$case.2.log"
 done
 
-if [ ${#failed[@]} -gt 0 ]; then
-  say "failed: ${failed[*]}"
-  # A start on a heavily loaded machine can miss its window's deadline: the
-  # failed cases get one more run of their own, and only a second failure
-  # counts. Both runs are in the output.
-  if [ -z "${MOFRON_E2E_SECOND_RUN:-}" ]; then
-    say "running the failed cases once more"
-    MOFRON_E2E_SECOND_RUN=1 bash "$script" "$build" "${failed[@]}" && exit 0
-  fi
-  exit 1
-fi
-say "every case passed"
+say "${#passed[@]} passed, ${#flaky[@]} FLAKY${flaky[*]:+ (${flaky[*]})}," \
+  "${#failed[@]} failed${failed[*]:+ (${failed[*]})}, ${#skipped[@]} skipped${skipped[*]:+ (${skipped[*]})}"
+[ ${#failed[@]} -eq 0 ]

@@ -9,17 +9,20 @@
 # $MOFRON_E2E_SHOTS when that is set.
 #   tests/e2e/game.sh BUILD-FOLDER
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
+# shellcheck source=lib/x11.sh
+source "$here/lib/x11.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cp "$build/game/mofron" "$work/"
 cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$(dirname "$0")/lib/x11.sh" "$(dirname "$0")/lib/picture.sh" "$work/"
+cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$work/"
 # The result picture is compiled into the program; its source picture is
 # in the build, or the stand-in from the tests when the artwork is not.
 ending="$build/assets/embedded/ending.bmp"
-[ -f "$ending" ] || ending="$(cd "$(dirname "$0")/.." && pwd)/game/data/embedded/ending.bmp"
+[ -f "$ending" ] || ending="$here/../game/data/embedded/ending.bmp"
 cp "$ending" "$work/ending.bmp"
 printf 'E2E\r\n0\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
 
@@ -53,10 +56,9 @@ game=$!
 trap 'kill $game 2>/dev/null || true' EXIT
 
 main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
-sleep 1
-screen "$work/title.png"
-looks_like "$work/title.png" "$work/cg/start.bmp" 400x300+0+0 ||
-  fail "the title screen does not show cg/start.bmp"
+# The picture comes a moment after the window, later on a busy machine.
+shows_title() { shot "$main" "$work/title.png" && looks_like "$work/title.png" "$work/cg/start.bmp" 400x300+0+0; }
+wait_until 30 shows_title || fail "the title screen does not show cg/start.bmp"
 
 click 200 150
 sleep 1
@@ -84,7 +86,7 @@ wait_exit $game || fail "the program did not end after the farewell"
 wait $game || fail "the program ended with status $?"
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+under_xvfb bash "$work/inside.sh" "$work"
 if [ -n "${MOFRON_E2E_SHOTS:-}" ]; then
   mkdir -p "$MOFRON_E2E_SHOTS"
   cp "$work"/title.png "$work"/game.png "$work"/result*.png "$work"/retry.png "$MOFRON_E2E_SHOTS/"

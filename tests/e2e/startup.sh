@@ -8,6 +8,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
+# shellcheck source=lib/x11.sh
+source "$here/lib/x11.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -57,7 +59,7 @@ wait_exit $game || fail "the program did not end after the farewell"
 wait $game || fail "the program ended with status $?"
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+under_xvfb bash "$work/inside.sh" "$work"
 expected=$'E2E\r\n7\r\n1\r\n0\r\n0\r\n'
 actual=$(cat "$work/dat/my.dat"; echo x)
 if [ "${actual%x}" != "$expected" ]; then

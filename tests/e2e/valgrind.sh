@@ -18,6 +18,8 @@ if [ "${MOFRON_VALGRIND:-}" != 1 ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
+# shellcheck source=lib/x11.sh
+source "$here/lib/x11.sh"
 command -v valgrind > /dev/null || { echo "valgrind.sh: valgrind is not installed" >&2; exit 1; }
 work=$(mktemp -d)
 trap '[ -n "${MOFRON_E2E_KEEP:-}" ] && echo "valgrind.sh: kept in $work" || rm -rf "$work"' EXIT
@@ -36,8 +38,7 @@ picture_timeout=10
 source "$work/picture.sh"
 fail() { echo "valgrind.sh: $*" >&2; exit 1; }
 # Everything is many times slower under memcheck: wait longer.
-# Each try waits up to 10 s.
-patiently() { for _ in $(seq 9); do "$@" && return 0; done; return 1; }
+patience=270
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/effects.raw" \
   valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
@@ -48,7 +49,7 @@ game=$!
 trap 'kill -KILL $game 2>/dev/null || true' EXIT
 echo $game > "$work/pid"
 
-main=$(patiently wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
+main=$(wait_window "モフロンちゃんのさがしっこ？" $patience) || fail "no game window"
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 wait_pair() {
   for _ in $(seq 100); do pair_on_screen "$main" "$work/cg" "$work/shot.png" && return 0; sleep 0.2; done
@@ -74,17 +75,17 @@ done
 sleep 3  # countdown ticks
 
 "$work/wm_close" "$main"
-dialog=$(patiently wait_window "モフロンちゃん") || fail "no farewell dialog"
+dialog=$(wait_window "モフロンちゃん" $patience) || fail "no farewell dialog"
 xdotool windowfocus --sync "$dialog" key Return
 # The leak check at the end takes a while.
-patiently wait_exit $game || fail "the program did not end"
+wait_exit $game $patience || fail "the program did not end"
 status=0
 wait $game || status=$?
 trap - EXIT
 [ $status -eq 0 ] || fail "the program ended with status $status"
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+under_xvfb bash "$work/inside.sh" "$work"
 
 log="$work/memcheck.$(cat "$work/pid").log"
 [ -f "$log" ] || { echo "valgrind.sh: no memcheck log" >&2; exit 1; }

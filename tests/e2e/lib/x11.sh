@@ -1,4 +1,29 @@
 # Helpers for the end-to-end scripts that run under Xvfb. Sourced, not run.
+# shellcheck shell=bash
+
+# The X server's options. An X server resets itself whenever its last
+# client leaves, and Xvfb then runs xkbcomp again for its keymap: every
+# poll of wait_window before the program has connected is such a client, so
+# without -noreset the program's first connection lands among repeated
+# resets, which on a busy machine delays its window by seconds.
+xvfb_args="-noreset -screen 0 800x600x24"
+
+# under_xvfb COMMAND...: runs the command against an X server of its own.
+under_xvfb() {
+  xvfb-run -a -s "$xvfb_args" "$@"
+}
+
+# wait_until SECONDS COMMAND...: runs the command every 0.1 s until it
+# succeeds or SECONDS have passed. The deadline is by the clock, so a slow
+# try on a busy machine does not stretch it.
+wait_until() {
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  shift
+  until "$@"; do
+    [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
 
 # Prints the id of the first top-level window whose name is exactly $1
 # (xdotool cannot search UTF-8 names).
@@ -6,23 +31,18 @@ window_named() {
   xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" '$2 == name { print $1; exit }'
 }
 
-# Waits up to 30 s for a window named $1 and prints its id: the first start on
-# a busy machine (a cold disk cache, a new X server) can take many seconds.
+# Succeeds once window $1 is gone.
+window_gone() { ! xwininfo -id "$1" > /dev/null 2>&1; }
+
+# wait_window NAME [SECONDS]: waits up to SECONDS (30) for a window named
+# NAME and prints its id. A first start on a busy machine can take seconds.
+window_named_nonempty() { [ -n "$(window_named "$1")" ]; }
 wait_window() {
-  local id
-  for _ in $(seq 300); do
-    id=$(window_named "$1")
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  wait_until "${2:-30}" window_named_nonempty "$1" && window_named "$1"
 }
 
-# Waits up to 30 s for process $1 to end.
+# wait_exit PID [SECONDS]: waits up to SECONDS (30) for the process to end.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
 wait_exit() {
-  for _ in $(seq 300); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  return 1
+  wait_until "${2:-30}" process_ended "$1"
 }
