@@ -9,8 +9,8 @@
 #include <iterator>
 #include <thread>
 
-#include "MixerFixture.h"
-#include "WavWriter.h"
+#include "mixer/MixerFixture.h"
+#include "mixer/WavWriter.h"
 #include "mixer/Wave.h"
 #include "platform/MessageLoop.h"
 #include "platform/virtual/VirtualWaveOut.h"
