@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "FileBytes.h"
 #include "game/Unit1.h"
@@ -34,6 +36,17 @@ bool SamePixels(const TBitmap& a, const TBitmap& b) {
     for (int x = 0; x < a.Width(); ++x)
       if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
   return true;
+}
+
+// Mean absolute difference (0 to 1) of the colour channels of two 400-wide
+// pictures over rows [top, bottom).
+double MeanDifference(const TBitmap& a, const TBitmap& b, int top, int bottom) {
+  double sum = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < 400; ++x)
+      for (int shift : {0, 8, 16})
+        sum += std::abs(int((a.Pixel(x, y) >> shift) & 255) - int((b.Pixel(x, y) >> shift) & 255));
+  return sum / (255.0 * 3 * 400 * (bottom - top));
 }
 
 // The designed 400 x 300 picture area before anything was drawn on it.
@@ -138,50 +151,56 @@ TEST_F(StartupTest, WindowHoldsItsComponentsAsDesigned) {
 }
 
 struct FailureCase {
-  const char* label;
+  const char* name;
   const char* score;    // my.dat contents, or null for none
-  const char* picture;  // start.bmp contents, or null to keep the good one
+  const char* picture;  // start.bmp contents, "" for none, or null to keep the good one
   tmy expected;         // my after start-up
-  bool pictureLoaded;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StartupFailureTest : public StartupTest, public ::testing::WithParamInterface<FailureCase> {};
 
 // The steps run in order and the first failure ends them: what ran before it
 // shows, nothing after it does, and the window opens all the same.
-TEST_F(StartupTest, FailureEndsStartUpAtItsStepAndIsReported) {
-  const FailureCase cases[] = {
-      {"score file missing", nullptr, nullptr, {"", 0, 0, 0, 0}, false},
-      {"number does not parse", "Name\r\n8\r\nx\r\n", nullptr, {"Name", 8, 0, 0, 0}, false},
-      {"title picture missing", "Name\r\n8\r\n0\r\n5\r\n6\r\n", "", {"Name", 8, 0, 5, 6}, false},
-      {"title picture unreadable",
-       "Name\r\n8\r\n0\r\n5\r\n6\r\n",
-       "BMnot a picture",
-       {"Name", 8, 0, 5, 6},
-       false},
-  };
-  for (const FailureCase& c : cases) {
-    SetUp();
-    fs::remove(ScorePath());
-    if (c.score) WriteBytes(ScorePath(), c.score);
-    if (c.picture && !*c.picture) fs::remove(folder_ / "cg" / "start.bmp");
-    if (c.picture && *c.picture) WriteBytes(folder_ / "cg" / "start.bmp", c.picture);
-    StartUp();
-    ASSERT_EQ(VirtualDialogs().size(), 1u) << c.label;
-    EXPECT_EQ(VirtualDialogs()[0].kind, TDialogKind::Error) << c.label;
-    EXPECT_EQ(VirtualDialogs()[0].caption, kTitle) << c.label;
-    EXPECT_EQ(RandSeed, 4321u) << c.label;
-    EXPECT_EQ(my.name, c.expected.name) << c.label;
-    EXPECT_EQ(my.hi, c.expected.hi) << c.label;
-    EXPECT_EQ(my.flag, c.expected.flag) << c.label;
-    EXPECT_EQ(my.score, c.expected.score) << c.label;
-    EXPECT_EQ(my.miss, c.expected.miss) << c.label;
-    EXPECT_TRUE(BlankPicture(Form1->cg->Picture())) << c.label << ": no title picture";
-    EXPECT_TRUE(BlankPicture(Form1->bak->Picture())) << c.label;
-    EXPECT_EQ(Form1->Width(), 408) << c.label << ": designed size kept";
-    EXPECT_EQ(Form1->Height(), 328) << c.label;
-    EXPECT_TRUE(VirtualMainFormShown()) << c.label;
-    TearDown();
-  }
+TEST_P(StartupFailureTest, EndsStartUpAtItsStepAndIsReported) {
+  const FailureCase& c = GetParam();
+  fs::remove(ScorePath());
+  if (c.score) WriteBytes(ScorePath(), c.score);
+  if (c.picture && !*c.picture) fs::remove(folder_ / "cg" / "start.bmp");
+  if (c.picture && *c.picture) WriteBytes(folder_ / "cg" / "start.bmp", c.picture);
+  StartUp();
+  ASSERT_EQ(VirtualDialogs().size(), 1u);
+  EXPECT_EQ(VirtualDialogs()[0].kind, TDialogKind::Error);
+  EXPECT_EQ(VirtualDialogs()[0].caption, kTitle);
+  EXPECT_EQ(RandSeed, 4321u);
+  EXPECT_EQ(my.name, c.expected.name);
+  EXPECT_EQ(my.hi, c.expected.hi);
+  EXPECT_EQ(my.flag, c.expected.flag);
+  EXPECT_EQ(my.score, c.expected.score);
+  EXPECT_EQ(my.miss, c.expected.miss);
+  EXPECT_TRUE(BlankPicture(Form1->cg->Picture())) << "no title picture";
+  EXPECT_TRUE(BlankPicture(Form1->bak->Picture()));
+  EXPECT_EQ(Form1->Width(), 408) << "designed size kept";
+  EXPECT_EQ(Form1->Height(), 328);
+  EXPECT_TRUE(VirtualMainFormShown());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StartupFailureTest,
+    ::testing::Values(
+        FailureCase{"ScoreFileMissing", nullptr, nullptr, {"", 0, 0, 0, 0}},
+        FailureCase{"NumberDoesNotParse", "Name\r\n8\r\nx\r\n", nullptr, {"Name", 8, 0, 0, 0}},
+        FailureCase{
+            "TitlePictureMissing", "Name\r\n8\r\n0\r\n5\r\n6\r\n", "", {"Name", 8, 0, 5, 6}},
+        FailureCase{"TitlePictureUnreadable",
+                    "Name\r\n8\r\n0\r\n5\r\n6\r\n",
+                    "BMnot a picture",
+                    {"Name", 8, 0, 5, 6}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, ClosingWritesTheScoreFileAndBidsFarewell) {
   StartUp();
@@ -271,10 +290,17 @@ TEST_F(StartupTest, AGameIsSeenEvenWhenStartUpStoppedBeforeTheTitlePicture) {
   const TBitmap& screen = Form1->cg->Picture();
   ASSERT_EQ(screen.Width(), 400);
   ASSERT_EQ(screen.Height(), 300);
-  int drawn = 0;
-  for (int y = 0; y < 300; ++y)
-    for (int x = 0; x < 400; ++x) drawn += screen.Pixel(x, y) != RGB(255, 255, 255);
-  EXPECT_GT(drawn, 400 * 300 / 2);
+  // Each half shows the left half of its picture, here start.bmp's.
+  TBitmap start, pair;
+  start.LoadFromFile((TestData() / "start.bmp").string());
+  pair.SetSize(400, 300);
+  for (int halfLeft : {0, 200})
+    pair.Canvas().CopyRect({halfLeft, 0, halfLeft + 200, 300}, start.Canvas(), {0, 0, 200, 300});
+  // Above the title banner and between it and the clock face; the picture
+  // trembles by a few pixels, so the comparison is loose, as in the
+  // end-to-end scripts (the whole start.bmp scores above 0.2 here).
+  for (auto [top, bottom] : {std::pair{0, 115}, std::pair{200, 270}})
+    EXPECT_LT(MeanDifference(screen, pair, top, bottom), 0.08) << "rows " << top << ".." << bottom;
 }
 
 // Installed, the game reads its content from the data folder installed
