@@ -57,28 +57,32 @@ TEST_F(ClockTest, CountdownRunsOnlyDuringAGame) {
   EXPECT_TRUE(Form1->Timer3->Enabled()) << "idle, not off";
 }
 
+class GameLengthTest : public ClockTest, public ::testing::WithParamInterface<int> {};
+
 // A game of 50 seconds ends about 50 seconds after it starts, and every
 // miss brings the end one second closer.
-TEST_F(ClockTest, GameEndsWhenTheClockRunsOut) {
-  for (int misses : {0, 3}) {
-    SetUp();
-    Press(100, 100);
-    int missed = 0, elapsed = 0;
-    while (!GameOver && elapsed < 60000) {
-      if (missed < misses && Phase >= 8 && Phase < 100) {
-        Press(10, 280);  // below every cell: a miss
-        ++missed;
-      }
-      VirtualAdvance(20);
-      elapsed += 20;
+TEST_P(GameLengthTest, GameEndsWhenTheClockRunsOut) {
+  const int misses = GetParam();
+  Press(100, 100);
+  int missed = 0, elapsed = 0;
+  while (!GameOver && elapsed < 60000) {
+    if (missed < misses && Phase >= 8 && Phase < 100) {
+      Press(10, 280);  // below every cell: a miss
+      ++missed;
     }
-    EXPECT_EQ(missed, misses);
-    EXPECT_GT(elapsed, (50 - misses) * 1000 - 20) << misses << " misses";
-    EXPECT_LE(elapsed, (50 - misses) * 1000 + 20) << misses << " misses";
-    EXPECT_EQ(CountSound("PlayEffect", "time.wav"), 50 - misses);
-    TearDown();
+    VirtualAdvance(20);
+    elapsed += 20;
   }
+  EXPECT_EQ(missed, misses);
+  EXPECT_GT(elapsed, (50 - misses) * 1000 - 20);
+  EXPECT_LE(elapsed, (50 - misses) * 1000 + 20);
+  EXPECT_EQ(CountSound("PlayEffect", "time.wav"), 50 - misses);
 }
+
+INSTANTIATE_TEST_SUITE_P(Misses, GameLengthTest, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "Misses";
+                         });
 
 // The clock face lies on the screen over the shaken picture: the pink
 // ellipse and the seconds. It shows 50 at the first tick, and a clock at 0

@@ -118,96 +118,113 @@ TEST_F(InputTest, PressesThatDoNotCount) {
   EXPECT_EQ(Phase, 100) << "phase 8 shows the whole pair";
 }
 
+class TitlePressTest : public InputTest, public ::testing::WithParamInterface<TMouseButton> {};
+
 // A press anywhere on the title screen starts a game of 50 seconds with
 // its sounds and the title banner; the misses since start-up are kept.
-TEST_F(InputTest, PressOnTheTitleScreenStartsAGame) {
-  for (TMouseButton button : {mbLeft, mbRight, mbMiddle}) {
-    SetUp();
-    my.score = 9;
-    my.miss = 3;
-    Level = 8;
-    Phase = 42;
-    Press(399, 299, button);
-    EXPECT_TRUE(Form1->Timer1->Enabled());
-    EXPECT_TRUE(Form1->Timer3->Enabled());
-    EXPECT_FALSE(Form1->Timer2->Enabled());
-    EXPECT_EQ(Clock, 50);
-    EXPECT_FALSE(GameOver);
-    EXPECT_EQ(Phase, 0);
-    EXPECT_EQ(my.score, 0);
-    EXPECT_EQ(Level, 0);
-    EXPECT_TRUE(ShowTitle);
-    EXPECT_EQ(my.miss, 3);
-    EXPECT_EQ(sounds_, (std::vector<SoundCall>{{"PlayEffect", "1.wav"},
-                                               {"PlayEffect", "start.wav"},
-                                               {"PlayMusic", "T_ssix05.mid"}}));
-    TearDown();
-  }
+TEST_P(TitlePressTest, StartsAGame) {
+  my.score = 9;
+  my.miss = 3;
+  Level = 8;
+  Phase = 42;
+  Press(399, 299, GetParam());
+  EXPECT_TRUE(Form1->Timer1->Enabled());
+  EXPECT_TRUE(Form1->Timer3->Enabled());
+  EXPECT_FALSE(Form1->Timer2->Enabled());
+  EXPECT_EQ(Clock, 50);
+  EXPECT_FALSE(GameOver);
+  EXPECT_EQ(Phase, 0);
+  EXPECT_EQ(my.score, 0);
+  EXPECT_EQ(Level, 0);
+  EXPECT_TRUE(ShowTitle);
+  EXPECT_EQ(my.miss, 3);
+  EXPECT_EQ(sounds_, (std::vector<SoundCall>{{"PlayEffect", "1.wav"},
+                                             {"PlayEffect", "start.wav"},
+                                             {"PlayMusic", "T_ssix05.mid"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, TitlePressTest, ::testing::Values(mbLeft, mbRight, mbMiddle),
+                         [](const ::testing::TestParamInfo<TMouseButton>& info) {
+                           return std::string(info.param == mbLeft    ? "Left"
+                                              : info.param == mbRight ? "Right"
+                                                                      : "Middle");
+                         });
 
 enum class Outcome { Nothing, Retry, Quit };
 
+struct RegionCase {
+  int x, y;
+  Outcome outcome;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const RegionCase& c, std::ostream* out) {
+  *out << c.x << "," << c.y;
+}
+
+std::string RegionName(const ::testing::TestParamInfo<RegionCase>& info) {
+  const char* what[] = {"Nothing", "Retry", "Quit"};
+  return what[static_cast<int>(info.param.outcome)] + std::string("At") +
+         std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+}
+
+class ResultRegionTest : public InputTest, public ::testing::WithParamInterface<RegionCase> {};
+
 // The result screen's two choices at the left edge of its picture.
-TEST_F(InputTest, ResultScreenRegions) {
-  struct Case {
-    int x, y;
-    Outcome outcome;
-  };
-  const Case cases[] = {
-      {0, 219, Outcome::Retry},     {56, 253, Outcome::Retry},   {20, 230, Outcome::Retry},
-      {57, 230, Outcome::Nothing},  {0, 218, Outcome::Nothing},  {0, 254, Outcome::Nothing},
-      {0, 263, Outcome::Nothing},   {0, 264, Outcome::Quit},     {56, 294, Outcome::Quit},
-      {0, 294, Outcome::Quit},      {57, 280, Outcome::Nothing}, {0, 295, Outcome::Nothing},
-      {200, 150, Outcome::Nothing},
-  };
-  for (const Case& c : cases) {
-    const std::string label = std::to_string(c.x) + "," + std::to_string(c.y);
-    EXPECT_EQ(InRetryRegion(c.x, c.y), c.outcome == Outcome::Retry) << label;
-    EXPECT_EQ(InQuitRegion(c.x, c.y), c.outcome == Outcome::Quit) << label;
-    SetUp();
-    ResultScreen();
-    my.score = 6;
-    Level = 4;
-    Phase = 25;
-    Press(c.x, c.y, mbRight);
-    switch (c.outcome) {
-      case Outcome::Nothing:
-        EXPECT_TRUE(GameOver) << label;
-        EXPECT_TRUE(Form1->Timer1->Enabled()) << label;
-        EXPECT_TRUE(sounds_.empty()) << label;
-        EXPECT_TRUE(VirtualMainFormShown()) << label;
-        break;
-      case Outcome::Retry:
-        EXPECT_EQ(Clock, 50) << label;
-        EXPECT_FALSE(GameOver) << label;
-        EXPECT_FALSE(Form1->Timer1->Enabled()) << label;
-        EXPECT_FALSE(Form1->Timer3->Enabled()) << label;
-        EXPECT_TRUE(Form1->Timer2->Enabled()) << label;
-        EXPECT_EQ(sounds_,
-                  (std::vector<SoundCall>{{"PlayEffect", "1.wav"}, {"PlayVoice", "yatta.wav"}}))
-            << label;
-        EXPECT_EQ(my.score, 0) << label;
-        EXPECT_EQ(Level, 0) << label;
-        EXPECT_EQ(Phase, 0) << label;
-        EXPECT_EQ(CountColour(Screen(), {0, 0, 400, 300}, kStartColour), 400 * 300) << label;
-        EXPECT_EQ(CountColour(Back(), {0, 0, 400, 300}, kStartColour), 400 * 300) << label;
-        break;
-      case Outcome::Quit:
-        EXPECT_FALSE(VirtualMainFormShown()) << label;
-        EXPECT_TRUE(Application.Terminated()) << label;
-        ASSERT_EQ(VirtualDialogs().size(), 1u) << label;
-        EXPECT_EQ(VirtualDialogs()[0].text, "おねしょしちゃってごめんね") << label;
-        EXPECT_EQ(sounds_, (std::vector<SoundCall>{{"PlayEffect", "1.wav"}})) << label;
-        {
-          std::ifstream in(ScorePath(), std::ios::binary);
-          const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-          EXPECT_EQ(bytes, "Test\r\n7\r\n1\r\n6\r\n0\r\n") << label;
-        }
-        break;
+TEST_P(ResultRegionTest, PressChoosesWhatLiesThere) {
+  const RegionCase& c = GetParam();
+  EXPECT_EQ(InRetryRegion(c.x, c.y), c.outcome == Outcome::Retry);
+  EXPECT_EQ(InQuitRegion(c.x, c.y), c.outcome == Outcome::Quit);
+  ResultScreen();
+  my.score = 6;
+  Level = 4;
+  Phase = 25;
+  Press(c.x, c.y, mbRight);
+  switch (c.outcome) {
+    case Outcome::Nothing:
+      EXPECT_TRUE(GameOver);
+      EXPECT_TRUE(Form1->Timer1->Enabled());
+      EXPECT_TRUE(sounds_.empty());
+      EXPECT_TRUE(VirtualMainFormShown());
+      break;
+    case Outcome::Retry:
+      EXPECT_EQ(Clock, 50);
+      EXPECT_FALSE(GameOver);
+      EXPECT_FALSE(Form1->Timer1->Enabled());
+      EXPECT_FALSE(Form1->Timer3->Enabled());
+      EXPECT_TRUE(Form1->Timer2->Enabled());
+      EXPECT_EQ(sounds_,
+                (std::vector<SoundCall>{{"PlayEffect", "1.wav"}, {"PlayVoice", "yatta.wav"}}));
+      EXPECT_EQ(my.score, 0);
+      EXPECT_EQ(Level, 0);
+      EXPECT_EQ(Phase, 0);
+      EXPECT_EQ(CountColour(Screen(), {0, 0, 400, 300}, kStartColour), 400 * 300);
+      EXPECT_EQ(CountColour(Back(), {0, 0, 400, 300}, kStartColour), 400 * 300);
+      break;
+    case Outcome::Quit: {
+      EXPECT_FALSE(VirtualMainFormShown());
+      EXPECT_TRUE(Application.Terminated());
+      ASSERT_EQ(VirtualDialogs().size(), 1u);
+      EXPECT_EQ(VirtualDialogs()[0].text, "おねしょしちゃってごめんね");
+      EXPECT_EQ(sounds_, (std::vector<SoundCall>{{"PlayEffect", "1.wav"}}));
+      std::ifstream in(ScorePath(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(bytes, "Test\r\n7\r\n1\r\n6\r\n0\r\n");
+      break;
     }
-    TearDown();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ResultRegionTest,
+    ::testing::Values(RegionCase{0, 219, Outcome::Retry}, RegionCase{56, 253, Outcome::Retry},
+                      RegionCase{20, 230, Outcome::Retry}, RegionCase{57, 230, Outcome::Nothing},
+                      RegionCase{0, 218, Outcome::Nothing}, RegionCase{0, 254, Outcome::Nothing},
+                      RegionCase{0, 263, Outcome::Nothing}, RegionCase{0, 264, Outcome::Quit},
+                      RegionCase{56, 294, Outcome::Quit}, RegionCase{0, 294, Outcome::Quit},
+                      RegionCase{57, 280, Outcome::Nothing}, RegionCase{0, 295, Outcome::Nothing},
+                      RegionCase{200, 150, Outcome::Nothing}),
+    RegionName);
 
 // Retry, then a press on the title screen: a new game of 50 seconds.
 TEST_F(InputTest, AfterRetryAPressStartsANewGame) {
@@ -246,37 +263,44 @@ TEST_F(InputTest, MissAtTheLastSecondEndsTheGame) {
   EXPECT_TRUE(GameOver);
 }
 
+class StartButtonTest : public InputTest, public ::testing::WithParamInterface<bool> {};
+
 // "start" begins a 5-second game without the start sounds, the music or
-// the banner, from any screen; "初期化" clears the best score.
-TEST_F(InputTest, ButtonsStartAShortGameAndClearTheBest) {
-  for (bool fromResult : {false, true}) {
-    SetUp();
-    if (fromResult) ResultScreen();
-    my.score = 3;
-    my.miss = 4;
-    Level = 9;
-    Phase = 25;
-    Form1->Button1->Click();
-    EXPECT_TRUE(Form1->Timer1->Enabled());
-    EXPECT_TRUE(Form1->Timer3->Enabled());
-    EXPECT_FALSE(Form1->Timer2->Enabled());
-    EXPECT_EQ(Clock, 5);
-    EXPECT_EQ(my.score, 0);
-    EXPECT_EQ(my.miss, 0);
-    EXPECT_EQ(Level, 0);
-    EXPECT_EQ(Phase, 25);
-    EXPECT_FALSE(ShowTitle);
-    EXPECT_TRUE(sounds_.empty());
-    // The short game runs out and ends in the result screen even when it
-    // was started from one.
-    VirtualAdvance(5000);
-    EXPECT_EQ(Clock, 0) << (fromResult ? "from the result screen" : "from the title");
-    VirtualAdvance(20);
-    EXPECT_TRUE(GameOver);
-    EXPECT_EQ(CountSound("PlayMusic", "rei.mid"), 1);
-    TearDown();
-  }
-  SetUp();
+// the banner, from any screen.
+TEST_P(StartButtonTest, StartsAShortGame) {
+  const bool fromResult = GetParam();
+  if (fromResult) ResultScreen();
+  my.score = 3;
+  my.miss = 4;
+  Level = 9;
+  Phase = 25;
+  Form1->Button1->Click();
+  EXPECT_TRUE(Form1->Timer1->Enabled());
+  EXPECT_TRUE(Form1->Timer3->Enabled());
+  EXPECT_FALSE(Form1->Timer2->Enabled());
+  EXPECT_EQ(Clock, 5);
+  EXPECT_EQ(my.score, 0);
+  EXPECT_EQ(my.miss, 0);
+  EXPECT_EQ(Level, 0);
+  EXPECT_EQ(Phase, 25);
+  EXPECT_FALSE(ShowTitle);
+  EXPECT_TRUE(sounds_.empty());
+  // The short game runs out and ends in the result screen even when it
+  // was started from one.
+  VirtualAdvance(5000);
+  EXPECT_EQ(Clock, 0);
+  VirtualAdvance(20);
+  EXPECT_TRUE(GameOver);
+  EXPECT_EQ(CountSound("PlayMusic", "rei.mid"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartButtonTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "FromTheResultScreen" : "FromTheTitle");
+                         });
+
+// "初期化" clears the best score.
+TEST_F(InputTest, ClearButtonClearsTheBest) {
   my.hi = 12;
   Form1->Button2->Click();
   EXPECT_EQ(my.hi, 0);

@@ -98,79 +98,101 @@ TEST_F(ResultScreenTest, ScoreAndBestJitterEachByTheirOwnDraws) {
   EXPECT_EQ(CountColour(Screen(), {0, 0, 400, 300}, kHiOdd), 0);
 }
 
+struct HiScoreCase {
+  const char* name;
+  int score, best;
+  bool cleared;  // "初期化" pressed before the game ended
+  bool line;
+  int bestAfter;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const HiScoreCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HiScoreLineTest : public ResultScreenTest,
+                        public ::testing::WithParamInterface<HiScoreCase> {};
+
 // A score that reaches or ties the best becomes the best and brings the
 // hi-score line, which blinks between its two colours from tick to tick;
 // a lower score leaves the best and shows no line.
-TEST_F(ResultScreenTest, HiScoreLine) {
-  struct Case {
-    int score, best;
-    bool cleared;  // "初期化" pressed before the game ended
-    bool line;
-    int bestAfter;
-  };
-  const Case cases[] = {{5, 3, false, true, 5},  {3, 3, false, true, 3}, {0, 0, false, true, 0},
-                        {2, 5, false, false, 5}, {1, 9, true, true, 1},  {0, 9, true, true, 0}};
-  for (const Case& c : cases) {
-    SetUp();
-    EndGame(c.score, c.best);
-    if (c.cleared) Form1->Button2->Click();
-    const std::string label = std::to_string(c.score) + " against " + std::to_string(c.best);
-    for (int tick = 0; tick < 4; ++tick) {
-      const bool evenFrame = (FrameCount + 1) % 2 == 0;
-      const std::uint32_t seed = 1000 + tick;
-      RandSeed = seed;
-      const std::vector<int> j = DrawsFrom(seed, std::vector<int>(12, 5));
-      Tick();
-      EXPECT_EQ(my.hi, c.bestAfter) << label;
-      EXPECT_EQ(FindText(270, 200, "(hi:" + std::to_string(c.bestAfter) + ")", 16, kGrey, 21),
-                (Offset{j[8], j[9]}))
-          << label;
-      const std::optional<Offset> even = FindText(230, 225, "HI-SCORE!!", 20, kHiEven, 40);
-      const std::optional<Offset> odd = FindText(230, 225, "HI-SCORE!!", 20, kHiOdd, 40);
-      if (!c.line) {
-        EXPECT_FALSE(even || odd) << label;
-        continue;
-      }
-      EXPECT_EQ(evenFrame ? even : odd, (Offset{j[10], j[11]})) << label << " tick " << tick;
-      EXPECT_FALSE(evenFrame ? odd : even) << label << " tick " << tick;
+TEST_P(HiScoreLineTest, ShowsWhenTheBestIsReached) {
+  const HiScoreCase& c = GetParam();
+  EndGame(c.score, c.best);
+  if (c.cleared) Form1->Button2->Click();
+  for (int tick = 0; tick < 4; ++tick) {
+    const bool evenFrame = (FrameCount + 1) % 2 == 0;
+    const std::uint32_t seed = 1000 + tick;
+    RandSeed = seed;
+    const std::vector<int> j = DrawsFrom(seed, std::vector<int>(12, 5));
+    Tick();
+    EXPECT_EQ(my.hi, c.bestAfter);
+    EXPECT_EQ(FindText(270, 200, "(hi:" + std::to_string(c.bestAfter) + ")", 16, kGrey, 21),
+              (Offset{j[8], j[9]}));
+    const std::optional<Offset> even = FindText(230, 225, "HI-SCORE!!", 20, kHiEven, 40);
+    const std::optional<Offset> odd = FindText(230, 225, "HI-SCORE!!", 20, kHiOdd, 40);
+    if (!c.line) {
+      EXPECT_FALSE(even || odd) << "tick " << tick;
+      continue;
     }
-    TearDown();
+    EXPECT_EQ(evenFrame ? even : odd, (Offset{j[10], j[11]})) << "tick " << tick;
+    EXPECT_FALSE(evenFrame ? odd : even) << "tick " << tick;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scores, HiScoreLineTest,
+                         ::testing::Values(HiScoreCase{"Beaten", 5, 3, false, true, 5},
+                                           HiScoreCase{"Tied", 3, 3, false, true, 3},
+                                           HiScoreCase{"TiedAtZero", 0, 0, false, true, 0},
+                                           HiScoreCase{"Lower", 2, 5, false, false, 5},
+                                           HiScoreCase{"LowerAfterClearing", 1, 9, true, true, 1},
+                                           HiScoreCase{"ZeroAfterClearing", 0, 9, true, true, 0}),
+                         [](const ::testing::TestParamInfo<HiScoreCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct NewBestCase {
+  const char* name;
+  int score, best;
+  bool folderRefuses;
+  bool written;  // the file holds the new best, else it is as before
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const NewBestCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NewBestTest : public ResultScreenTest, public ::testing::WithParamInterface<NewBestCase> {};
 
 // A new best reaches the file at the first tick that shows it, so that a
 // kill before closing cannot lose it; nothing is said, whether or not the
 // write succeeds, and a lower score leaves the file alone.
-TEST_F(ResultScreenTest, NewBestIsWrittenAtOnceWithoutAWord) {
+TEST_P(NewBestTest, IsWrittenAtOnceWithoutAWord) {
+  const NewBestCase& c = GetParam();
   const std::string before = ReadBytes(ScorePath());
   ASSERT_FALSE(before.empty());
-  struct Case {
-    const char* label;
-    int score, best;
-    bool folderRefuses;
-    std::string file;
-  };
-  const Case cases[] = {
-      {"new best", 9, 7, false, "Test\r\n9\r\n1\r\n9\r\n0\r\n"},
-      {"below the best", 2, 7, false, before},
-      {"new best, the write refused", 9, 7, true, before},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    // A folder in the temporary file's place refuses the write, even to root.
-    if (c.folderRefuses) fs::create_directory(ScorePath().string() + ".new");
-    EndGame(c.score, c.best);
-    Tick();
-    EXPECT_EQ(ReadBytes(ScorePath()), c.file) << c.label;
-    EXPECT_TRUE(VirtualDialogs().empty()) << c.label;
-    EXPECT_EQ(my.hi, std::max(c.score, c.best)) << c.label;
-    // Once is enough: the screen's later ticks leave the file alone.
-    WriteBytes(ScorePath(), "changed since");
-    Ticks(5);
-    EXPECT_EQ(ReadBytes(ScorePath()), "changed since") << c.label;
-    EXPECT_TRUE(GameOver) << c.label;
-    TearDown();
-  }
+  // A folder in the temporary file's place refuses the write, even to root.
+  if (c.folderRefuses) fs::create_directory(ScorePath().string() + ".new");
+  EndGame(c.score, c.best);
+  Tick();
+  EXPECT_EQ(ReadBytes(ScorePath()), c.written ? "Test\r\n9\r\n1\r\n9\r\n0\r\n" : before);
+  EXPECT_TRUE(VirtualDialogs().empty());
+  EXPECT_EQ(my.hi, std::max(c.score, c.best));
+  // Once is enough: the screen's later ticks leave the file alone.
+  WriteBytes(ScorePath(), "changed since");
+  Ticks(5);
+  EXPECT_EQ(ReadBytes(ScorePath()), "changed since");
+  EXPECT_TRUE(GameOver);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scores, NewBestTest,
+                         ::testing::Values(NewBestCase{"NewBest", 9, 7, false, true},
+                                           NewBestCase{"BelowTheBest", 2, 7, false, false},
+                                           NewBestCase{"NewBestWriteRefused", 9, 7, true, false}),
+                         [](const ::testing::TestParamInfo<NewBestCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -4,7 +4,9 @@
 // embedded picture is one flat colour of its own, so a pixel tells which
 // picture it came from. The random generator is seeded by the test.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"
+#include "tests/common/BmpWriter.h"
 
 namespace round_fixture {
 
@@ -43,45 +46,17 @@ constexpr TColor kEnding = RGB(0, 100, 100);
 constexpr TColor kBanner = RGB(100, 0, 100);
 constexpr TColor kPink = RGB(255, 128, 192);
 
-// An uncompressed 24-bit BMP, bottom-up, every pixel from pixel(x, y).
+// An uncompressed 24-bit BMP, every pixel from pixel(x, y), as a new file.
 template <class PixelAt>
 void WriteBmp(const fs::path& path, int width, int height, PixelAt pixel) {
-  const int rowBytes = (width * 3 + 3) & ~3;
-  const std::uint32_t imageBytes = static_cast<std::uint32_t>(rowBytes * height);
-  std::vector<std::uint8_t> b;
-  auto put16 = [&b](std::uint32_t v) {
-    b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
-  };
-  auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
-  b.push_back('B');
-  b.push_back('M');
-  put32(54 + imageBytes);
-  put32(0);
-  put32(54);
-  put32(40);
-  put32(static_cast<std::uint32_t>(width));
-  put32(static_cast<std::uint32_t>(height));
-  put16(1);
-  put16(24);
-  put32(0);
-  put32(imageBytes);
-  put32(2835);
-  put32(2835);
-  put32(0);
-  put32(0);
-  const std::size_t header = b.size();
-  b.resize(header + imageBytes, 0);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = b.data() + header + static_cast<std::size_t>(rowBytes) * (height - 1 - y);
-    for (int x = 0; x < width; ++x) {
-      const TColor c = pixel(x, y);
-      row[3 * x] = std::uint8_t(c);
-      row[3 * x + 1] = std::uint8_t(c >> 8);
-      row[3 * x + 2] = std::uint8_t(c >> 16);
-    }
-  }
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  test_bmp::WriteBmpFile(path, test_bmp::Painted(width, height, pixel));
+}
+
+// A folder name of the test's own: ctest runs tests side by side, and a
+// parameterised test's name holds a slash.
+inline std::string OwnName(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name + "-" + std::to_string(::getpid());
 }
 
 inline void Fill(TBitmap& bitmap, int width, int height, TColor colour) {
@@ -154,15 +129,14 @@ class RoundFixture : public ::testing::Test {
     VirtualSetTime(1000);
     folder_ = fs::temp_directory_path() /
               ("mofron-rounds-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               OwnName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
-    fs::create_directories(folder_ / "cg");
     fs::create_directories(folder_ / "dat");
-    WriteBmp(folder_ / "cg" / "start.bmp", 400, 300, [](int, int) { return kStartColour; });
-    for (int n = 1; n <= 9; ++n) {
-      WriteBmp(PairPath(n, ""), 200, 300, [n](int, int) { return LeftColour(n); });
-      WriteBmp(PairPath(n, "a"), 200, 300, [n](int, int) { return RightColour(n); });
-    }
+    // Links to the suite's pictures: a test may remove or replace them
+    // (WriteBmp makes a new file), never change them in place.
+    fs::create_directories(folder_ / "cg");
+    for (const fs::directory_entry& picture : fs::directory_iterator(Pictures() / "cg"))
+      fs::create_hard_link(picture.path(), folder_ / "cg" / picture.path().filename());
     std::ofstream(folder_ / "dat" / "my.dat", std::ios::binary) << "Test\r\n7\r\n0\r\n0\r\n0\r\n";
     SetExeFolder(folder_.string());
     Application.Initialize();
@@ -188,6 +162,26 @@ class RoundFixture : public ::testing::Test {
     Form1 = nullptr;
     fs::remove_all(folder_);
   }
+
+  // The pictures are written once for the whole suite.
+  static fs::path Pictures() {
+    return fs::temp_directory_path() /
+           ("mofron-round-pictures-" +
+            OwnName(::testing::UnitTest::GetInstance()->current_test_suite()->name()));
+  }
+  static void SetUpTestSuite() {
+    const fs::path cg = Pictures() / "cg";
+    fs::remove_all(Pictures());
+    fs::create_directories(cg);
+    WriteBmp(cg / "start.bmp", 400, 300, [](int, int) { return kStartColour; });
+    for (int n = 1; n <= 9; ++n) {
+      WriteBmp(cg / (std::to_string(n) + ".bmp"), 200, 300,
+               [n](int, int) { return LeftColour(n); });
+      WriteBmp(cg / (std::to_string(n) + "a.bmp"), 200, 300,
+               [n](int, int) { return RightColour(n); });
+    }
+  }
+  static void TearDownTestSuite() { fs::remove_all(Pictures()); }
 
   fs::path PairPath(int n, const char* suffix) const {
     return folder_ / "cg" / (std::to_string(n) + suffix + ".bmp");
