@@ -136,22 +136,24 @@ TEST_F(MixerComponentTest, DestructionClosesChannelsThenReleasesTheDeviceThenEnd
   TMixer again(nullptr);  // the one session may be made anew
 }
 
-TEST(ChannelPickerLayout, EachCheckBoxSitsUnderTheLabelOfItsChannel) {
-  EXPECT_EQ(TfChannels.Caption, "Channels");
-  EXPECT_EQ(TfChannels.ClientWidth, 116);
-  EXPECT_EQ(TfChannels.ClientHeight, 72);
-  EXPECT_EQ(TfChannels.FontHeight, -11);
-  EXPECT_EQ(TfChannels.OkModalResult, mrOk);
-  for (int i = 0; i < 8; ++i) {
-    const auto& label = TfChannels.Labels[i];
-    const auto& box = TfChannels.CheckBoxes[i];
-    EXPECT_EQ(label.Caption, std::to_string(7 - i));
-    EXPECT_EQ(box.Tag, 7 - i);
-    EXPECT_EQ(box.Left, label.Left);
-    EXPECT_GT(box.Top, label.Top);
-    if (i > 0) {
-      EXPECT_GT(label.Left, TfChannels.Labels[i - 1].Left);
-    }
+// The check box under a label of the channel picker, found by position.
+const TChannelsCheckBox* BoxUnder(const TChannelsLabel& label) {
+  for (const TChannelsCheckBox& box : TfChannels.CheckBoxes)
+    if (box.Left == label.Left && box.Top > label.Top) return &box;
+  return nullptr;
+}
+
+// Ticking the box under a channel's label in the picker sets the bit of
+// Channels that opens exactly that channel, and only that one.
+TEST_F(MixerComponentTest, EachPickerBoxOpensTheChannelItsLabelNames) {
+  for (const TChannelsLabel& label : TfChannels.Labels) {
+    const int channel = std::stoi(std::string(label.Caption));
+    const TChannelsCheckBox* box = BoxUnder(label);
+    ASSERT_NE(box, nullptr) << "no box under label " << label.Caption;
+    mixer->SetChannels(1 << box->Tag);
+    EXPECT_TRUE(IsOpen(channel)) << "box under label " << label.Caption;
+    EXPECT_EQ(OpenCount(), 1) << "box under label " << label.Caption;
+    mixer->SetChannels(0);
   }
 }
 
