@@ -35,15 +35,15 @@ if [ "${1:-}" = --play ]; then
   game=$!
   trap 'kill $game 2>/dev/null || true' EXIT
   main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
-  sleep 1
-  shot "$main" "$work/title.png"
-  looks_like "$work/title.png" "$cg/start.bmp" 400x300+0+0 || fail "the title picture is not shown"
+  # The picture comes a moment after the window, later on a busy machine.
+  shows_title() { shot "$main" "$work/title.png" && looks_like "$work/title.png" "$cg/start.bmp" 400x300+0+0; }
+  wait_until 30 shows_title || fail "the title picture is not shown"
 
   click 200 150
   sleep 1  # the first pair wipes in and then takes clicks
   # Where each pair's difference lies: column and row of a 66 x 75 grid.
   cells=(x "3 1" "3 3" "2 1" "2 3" "1 3" "1 1" "2 2" "2 3" "1 1")
-  pair=$(pair_on_screen "$main" "$cg" "$work/pair.png") ||
+  pair=$(wait_until 30 pair_on_screen "$main" "$cg" "$work/pair.png") ||
     fail "no pair picture is shown after the click on the title"
   read -r col row <<< "${cells[$pair]}"
   click $(( (col - 1) * 66 + 33 )) $(( (row - 1) * 75 + 37 ))
@@ -65,6 +65,8 @@ fi
 
 # ---------------------------------------------------------------------------
 build=$(cd "${1:-build}" && pwd)
+# shellcheck source=lib/x11.sh
+source "$here/lib/x11.sh"
 [ -x "$build/game/mofron" ] || fail "no game/mofron in $build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -86,7 +88,7 @@ play_as_new_player() {
   local -a run=(env HOME="$player/home" XDG_DATA_HOME="$player/home/data"
                 XDG_CONFIG_HOME="$player/home/config" SDL_AUDIODRIVER=disk
                 SDL_DISKAUDIOFILE="$player/audio.raw"
-                xvfb-run -a -s "-screen 0 800x600x24" bash "$script" --play "$program" "$player")
+                xvfb-run -a -s "$xvfb_args" bash "$script" --play "$program" "$player")
   # The build tree's content must not be what the installed game finds: an
   # empty file system is laid over the build folder where the system allows
   # it (as root, in a mount namespace of the game's own), else the build
