@@ -34,7 +34,6 @@ fail() { echo "game.sh: $*" >&2; exit 1; }
 . "$work/x11.sh"
 . "$work/picture.sh"
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
-screen() { shot "$main" "$1" || fail "no screenshot of the window"; }
 
 # Misses until the result screen shows; a 50-second game with misses ends
 # in well under a minute.
@@ -56,27 +55,25 @@ game=$!
 trap 'kill $game 2>/dev/null || true' EXIT
 
 main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
-# The picture comes a moment after the window, later on a busy machine.
-shows_title() { shot "$main" "$work/title.png" && looks_like "$work/title.png" "$work/cg/start.bmp" 400x300+0+0; }
-wait_until 30 shows_title || fail "the title screen does not show cg/start.bmp"
+# Each screen comes a moment after what brings it, later on a busy machine,
+# so it is waited for: shows SHOT PICTURE REGION and leaves the shot.
+shows() { shot "$main" "$1" && looks_like "$1" "$2" "$3"; }
+no_longer_shows() { shot "$main" "$1" && differs "$1" "$2" "$3"; }
+wait_until 30 shows "$work/title.png" "$work/cg/start.bmp" 400x300+0+0 ||
+  fail "the title screen does not show cg/start.bmp"
 
 click 200 150
-sleep 1
-screen "$work/game.png"
-differs "$work/game.png" "$work/cg/start.bmp" 400x300+0+0 ||
+wait_until 30 no_longer_shows "$work/game.png" "$work/cg/start.bmp" 400x300+0+0 ||
   fail "the click on the title did not start a game"
 play_to_the_end 1
 
 click 20 230  # retry
-sleep 0.5
-screen "$work/retry.png"
-looks_like "$work/retry.png" "$work/cg/start.bmp" 400x300+0+0 ||
+wait_until 30 shows "$work/retry.png" "$work/cg/start.bmp" 400x300+0+0 ||
   fail "retry did not bring back the title screen"
 
 click 200 150
-sleep 1
-screen "$work/now.png"
-differs "$work/now.png" "$work/ending.bmp" 220x300+0+0 || fail "the second game did not start"
+wait_until 30 no_longer_shows "$work/now.png" "$work/cg/start.bmp" 400x300+0+0 ||
+  fail "the second game did not start"
 play_to_the_end 2
 
 click 20 280  # quit
