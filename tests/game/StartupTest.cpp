@@ -237,32 +237,36 @@ TEST_F(StartupTest, ScoreFileThatCannotBeWrittenIsReportedKeptAndTheWindowCloses
   EXPECT_TRUE(Application.Terminated());
 }
 
+class EndOfSessionTest : public StartupTest, public ::testing::WithParamInterface<bool> {};
+
 // Ended from outside (the desktop logs out): the score is kept as on
 // closing, but without the farewell; a write that fails is only written out,
 // since nobody is left to answer a box.
-TEST_F(StartupTest, EndOfSessionKeepsTheScoreWithoutWaitingOnAnyone) {
-  for (bool folderRefuses : {false, true}) {
-    SetUp();
-    StartUp();
-    const std::string old = ReadBytes(ScorePath());
-    if (folderRefuses) fs::create_directory(ScorePath().string() + ".new");
-    my.score = 3;
-    my.miss = 2;
-    ::testing::internal::CaptureStderr();
-    Application.EndSession();
-    const std::string printed = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(VirtualDialogs().empty()) << folderRefuses;
-    EXPECT_TRUE(Application.Terminated()) << folderRefuses;
-    if (folderRefuses) {
-      EXPECT_EQ(ReadBytes(ScorePath()), old);
-      EXPECT_NE(printed.find("Cannot create file"), std::string::npos) << printed;
-    } else {
-      EXPECT_EQ(ReadBytes(ScorePath()), "Mofron\r\n9\r\n1\r\n3\r\n2\r\n");
-      EXPECT_EQ(printed, "");
-    }
-    TearDown();
+TEST_P(EndOfSessionTest, KeepsTheScoreWithoutWaitingOnAnyone) {
+  const bool folderRefuses = GetParam();
+  StartUp();
+  const std::string old = ReadBytes(ScorePath());
+  if (folderRefuses) fs::create_directory(ScorePath().string() + ".new");
+  my.score = 3;
+  my.miss = 2;
+  ::testing::internal::CaptureStderr();
+  Application.EndSession();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(VirtualDialogs().empty());
+  EXPECT_TRUE(Application.Terminated());
+  if (folderRefuses) {
+    EXPECT_EQ(ReadBytes(ScorePath()), old);
+    EXPECT_NE(printed.find("Cannot create file"), std::string::npos) << printed;
+  } else {
+    EXPECT_EQ(ReadBytes(ScorePath()), "Mofron\r\n9\r\n1\r\n3\r\n2\r\n");
+    EXPECT_EQ(printed, "");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, EndOfSessionTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ScoreFolderRefuses" : "ScoreWritten");
+                         });
 
 TEST_F(StartupTest, TitlePictureKeepsChangingWhileTheFarewellIsUp) {
   StartUp();
