@@ -13,6 +13,8 @@
 #   tests/e2e/shutdown.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib/x11.sh
+source "$here/lib/x11.sh"
 build=$(cd "${1:-build}" && pwd)
 work=$(mktemp -d)
 trap 'chattr -i "$work/dat" 2>/dev/null || true; chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -189,5 +191,5 @@ terminate_promptly
 [ "$(score_file)" = "E2E 7 0 0 0" ] || fail "$run: the score file holds $(score_file)"
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+under_xvfb bash "$work/inside.sh" "$work"
 echo "shutdown.sh: every way of ending passed"
