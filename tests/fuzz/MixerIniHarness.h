@@ -31,7 +31,9 @@ inline const std::vector<std::uint8_t>& IniFuzzWaveImage() {
     auto put = [&out](std::uint32_t value, int bytes) {
       for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     };
-    auto id = [&out](const char* four) { out.insert(out.end(), four, four + 4); };
+    auto id = [&out](const char* four) {
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(four[i]));
+    };
     id("RIFF");
     put(4 + 8 + 16 + 8 + kSamples, 4);
     id("WAVE");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -62,9 +63,9 @@ TEST_F(WaveOutDeviceTest, PlaysBlocksInOrderAndReportsEachAsDone) {
   ProcessMessages();
   EXPECT_EQ(done, (std::vector<LPARAM>{reinterpret_cast<LPARAM>(&headers[0])}));
   EXPECT_EQ(VirtualWaveOutPlay(1000), 150u);  // runs dry after the last block
-  std::vector<std::uint8_t> expected(100, 10);
-  expected.insert(expected.end(), 100, 20);
-  expected.insert(expected.end(), 100, 30);
+  std::vector<std::uint8_t> expected(300, 10);
+  std::fill(expected.begin() + 100, expected.begin() + 200, 20);
+  std::fill(expected.begin() + 200, expected.end(), 30);
   EXPECT_EQ(VirtualWaveOutPlayed(), expected);
 }
 
