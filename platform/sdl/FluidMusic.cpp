@@ -61,7 +61,8 @@ bool OpenOutputDevice() {
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  // Short periods, as for the effects: the music starts as soon as it is asked to.
+  want.samples = 512;
   want.callback = Render;
   std::string name = DeviceName();
   music.device = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, nullptr, 0);

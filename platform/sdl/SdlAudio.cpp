@@ -2,6 +2,18 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 bool EnsureSdlAudio() {
   return SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// SDL's PulseAudio driver asks the server to buffer one device period, and
+// our periods are short so that a click is heard at once; on a busy machine
+// so small a buffer runs dry. The PulseAudio client library takes its
+// buffering target from PULSE_LATENCY_MSEC: 30 ms rides out a busy moment
+// and still leaves a click well within 50 ms. A player's own setting wins;
+// other sound servers ignore the variable.
+void AskServerForShortBuffers() {
+  setenv("PULSE_LATENCY_MSEC", "30", 0);
 }

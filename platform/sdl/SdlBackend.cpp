@@ -5,6 +5,7 @@
 #include "platform/Module.h"
 #include "platform/WaveOut.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplayLoss.h"
 #include "platform/sdl/SdlLateWakeUps.h"
 #include "platform/sdl/SdlMedia.h"
@@ -12,6 +13,7 @@
 #include "platform/sdl/SdlWindows.h"
 
 void UseSdlBackend() {
+  AskServerForShortBuffers();
   // The windows are drawn in software and blitted: X11's own framebuffer is
   // far quicker to set up and cheaper per frame than one through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -14,6 +14,14 @@ namespace {
 // section of its settings.
 const char* const kMapperName = "SDL Default Device";
 
+// A click must be heard at once, so the device asks for its sound in short
+// periods, about 12 ms at every rate: a press waits at most one period
+// before its first bytes leave for the sound server. The mixer still runs
+// blocks ahead in the queue, so a short period never starves the device.
+Uint16 PeriodFrames(std::uint32_t samplesPerSec) {
+  return static_cast<Uint16>(128 * (samplesPerSec / 11025));
+}
+
 struct SdlWaveOutDevice : TWaveOutDevice {
   using TWaveOutDevice::TWaveOutDevice;
   SDL_AudioDeviceID id = 0;
@@ -70,12 +78,12 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.format = AUDIO_U8;
   want.channels = static_cast<Uint8>(format.nChannels);
   // The device period, in sample frames: SDL asks FeedDevice for this many
-  // at a time (512 bytes in mono, 1024 in stereo; 46 ms at 11025 Hz, 12 ms
-  // at 44100 Hz). That is a half to an eighth of the mixer's default block
-  // (2048 bytes at 11025 Hz, 4096 above), so blocks come back one by one,
-  // the pump refills each while the rest of the queue plays, and the played
-  // position moves in small steps.
-  want.samples = 512;
+  // at a time (128 bytes in mono at 11025 Hz, 12 ms at every rate; see
+  // PeriodFrames). That is a quarter to a sixteenth of the mixer's default
+  // block (2048 bytes at 11025 Hz, 4096 above), so blocks come back one by
+  // one, the pump refills each while the rest of the queue plays, and the
+  // played position moves in small steps.
+  want.samples = PeriodFrames(format.nSamplesPerSec);
   want.callback = FeedDevice;
   want.userdata = device;
   SDL_AudioSpec have{};

@@ -1,0 +1,185 @@
+// Finds the game's sounds in a recording of what a sound server played:
+// 16-bit signed mono at 44100 Hz, as parec records a sink's monitor. Sounds
+// are given as the mixer holds them (8-bit unsigned mono at 11025 Hz, from
+// convert_wave); the recording is brought down to that rate by averaging
+// every four samples. Times are milliseconds from the recording's start.
+//   heard_sounds find REC SOUND [MIN-SCORE]   each place SOUND begins: "ms score"
+//   heard_sounds intact REC SOUND AT-MS       SOUND plays on from AT-MS without a
+//                                             drop-out: prints the worst 40-ms
+//                                             part's score, fails below 0.6
+//   heard_sounds onsets REC [LEVEL]           each start of sound after 100 ms
+//                                             of quiet: "ms"
+//   heard_sounds loud REC FROM-MS TO-MS       percentage of 20-ms windows that
+//                                             are above the noise floor
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRecordRate = 44100;
+constexpr double kRate = 11025;  // the rate everything is compared at
+constexpr std::size_t kTemplateSamples = 2048;
+constexpr std::size_t kPartSamples = 441;  // 40 ms
+
+using Signal = std::vector<float>;
+
+std::vector<char> ReadAll(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "heard_sounds: cannot read %s\n", path);
+    std::exit(2);
+  }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Signal ReadRecording(const char* path) {
+  std::vector<char> bytes = ReadAll(path);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  Signal out(samples.size() / 4);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = (samples[4 * i] + samples[4 * i + 1] + samples[4 * i + 2] + samples[4 * i + 3]) /
+             (4.0f * 32768.0f);
+  return out;
+}
+
+Signal ReadSound(const char* path) {
+  std::vector<char> bytes = ReadAll(path);
+  Signal out;
+  for (char byte : bytes) out.push_back((static_cast<unsigned char>(byte) - 128) / 128.0f);
+  if (out.size() < 16) {
+    std::fprintf(stderr, "heard_sounds: %s is too short\n", path);
+    std::exit(2);
+  }
+  return out;
+}
+
+double Energy(const float* x, std::size_t n) {
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += double(x[i]) * x[i];
+  return sum;
+}
+
+// Normalised cross-correlation of `part` with the recording at `at`: 1 for
+// the same shape at any loudness, near 0 for anything unrelated.
+double Score(const Signal& rec, std::size_t at, const float* part, std::size_t n,
+             double partEnergy) {
+  if (at + n > rec.size()) return 0;
+  double dot = 0;
+  for (std::size_t i = 0; i < n; ++i) dot += double(rec[at + i]) * part[i];
+  double energy = Energy(&rec[at], n) * partEnergy;
+  return energy > 0 ? dot / std::sqrt(energy) : 0;
+}
+
+double Ms(std::size_t sample) {
+  return sample * 1000.0 / kRate;
+}
+
+int Find(const Signal& rec, const Signal& sound, double minScore) {
+  std::size_t n = std::min(sound.size(), kTemplateSamples);
+  double partEnergy = Energy(sound.data(), n);
+  std::size_t at = 0;
+  while (at + n <= rec.size()) {
+    if (Score(rec, at, sound.data(), n, partEnergy) < minScore) {
+      ++at;
+      continue;
+    }
+    // The best match lies within one template length of the first good one.
+    std::size_t best = at;
+    double bestScore = 0;
+    for (std::size_t t = at; t < at + n && t + n <= rec.size(); ++t) {
+      double score = Score(rec, t, sound.data(), n, partEnergy);
+      if (score > bestScore) bestScore = score, best = t;
+    }
+    std::printf("%.1f %.3f\n", Ms(best), bestScore);
+    // One channel plays one sound at a time: the next can only follow this one.
+    at = best + sound.size();
+  }
+  return 0;
+}
+
+// A gap in the middle of a sound moves everything after it, so every part
+// of the sound that is not quiet must be found exactly where it belongs.
+int Intact(const Signal& rec, const Signal& sound, double atMs) {
+  auto start = static_cast<std::size_t>(std::lround(atMs * kRate / 1000));
+  double worst = 1;
+  std::size_t worstAt = 0, parts = 0;
+  for (std::size_t offset = 0; offset + kPartSamples <= sound.size(); offset += kPartSamples) {
+    const float* part = &sound[offset];
+    double partEnergy = Energy(part, kPartSamples);
+    if (partEnergy < kPartSamples * 1e-4) continue;  // quiet: nothing to hear
+    double best = 0;
+    for (std::size_t t = start + offset - std::min<std::size_t>(start + offset, 2);
+         t <= start + offset + 2; ++t)
+      best = std::max(best, Score(rec, t, part, kPartSamples, partEnergy));
+    ++parts;
+    if (best < worst) worst = best, worstAt = offset;
+  }
+  if (parts == 0) {
+    std::fprintf(stderr, "heard_sounds: the sound has no audible part\n");
+    return 1;
+  }
+  std::printf("%zu parts, worst %.3f at +%.0f ms\n", parts, worst, Ms(worstAt));
+  return worst >= 0.6 ? 0 : 1;
+}
+
+int Onsets(const Signal& rec, double level) {
+  const auto quiet = static_cast<std::size_t>(kRate / 10);
+  std::size_t silentFor = quiet;
+  for (std::size_t i = 0; i < rec.size(); ++i) {
+    if (std::fabs(rec[i]) < level) {
+      ++silentFor;
+      continue;
+    }
+    if (silentFor >= quiet) std::printf("%.1f\n", Ms(i));
+    silentFor = 0;
+  }
+  return 0;
+}
+
+int Loud(const Signal& rec, double fromMs, double toMs) {
+  const auto window = static_cast<std::size_t>(kRate / 50);
+  std::size_t loud = 0, windows = 0;
+  for (auto at = static_cast<std::size_t>(fromMs * kRate / 1000);
+       at + window <= rec.size() && Ms(at + window) <= toMs; at += window) {
+    ++windows;
+    if (std::sqrt(Energy(&rec[at], window) / window) > 0.003) ++loud;
+  }
+  if (windows == 0) {
+    std::fprintf(stderr, "heard_sounds: the recording does not cover %.0f..%.0f ms\n", fromMs,
+                 toMs);
+    return 1;
+  }
+  std::printf("%.0f\n", 100.0 * loud / windows);
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: heard_sounds find REC SOUND [MIN-SCORE] | intact REC SOUND AT-MS |\n"
+               "       onsets REC [LEVEL] | loud REC FROM-MS TO-MS\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string mode = argv[1];
+  Signal rec = ReadRecording(argv[2]);
+  std::fprintf(stderr, "heard_sounds: %s holds %.3f s\n", argv[2], rec.size() / kRate);
+  if (mode == "find" && (argc == 4 || argc == 5))
+    return Find(rec, ReadSound(argv[3]), argc == 5 ? std::atof(argv[4]) : 0.5);
+  if (mode == "intact" && argc == 5) return Intact(rec, ReadSound(argv[3]), std::atof(argv[4]));
+  if (mode == "onsets" && (argc == 3 || argc == 4))
+    return Onsets(rec, argc == 4 ? std::atof(argv[3]) : 0.01);
+  if (mode == "loud" && argc == 5) return Loud(rec, std::atof(argv[3]), std::atof(argv[4]));
+  return Usage();
+}

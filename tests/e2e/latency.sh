@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Click-to-sound through a real sound server: a private PulseAudio server
+# with a null sink, the game played to it by SDL's pulseaudio driver, the
+# sink's monitor recorded with parec. The game folder is copied without its
+# music, so the click on the title is the first sound after silence. Each
+# press starts the program afresh, waits on the title, records, presses
+# (timed_press: the moment the X server took the press, without the
+# start-up of a tool like xdotool, which takes up to 150 ms on a busy
+# machine) and finds the click's onset in the recording; the recording's clock is taken from its end (the moment
+# parec is stopped), so the server's and parec's buffering count against
+# the game, never for it. Prints every press, the median and the worst.
+#   tests/e2e/latency.sh BUILD-FOLDER [PRESSES]
+# The goal is a median of at most 50 ms and a worst of at most 70 ms. The
+# test asserts looser bounds (MOFRON_LATENCY_MEDIAN_MS, default 60, and
+# MOFRON_LATENCY_WORST_MS, default 120) so that it holds on a loaded
+# machine; it says in its output which of the two it met.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+presses=${2:-7}
+median_bound=${MOFRON_LATENCY_MEDIAN_MS:-60}
+worst_bound=${MOFRON_LATENCY_WORST_MS:-120}
+work=$(mktemp -d)
+. "$here/lib/pulse.sh"
+trap 'stop_pulse; rm -rf "$work"' EXIT
+fail() { echo "latency.sh: $*" >&2; exit 1; }
+
+cp "$build/game/mofron" "$work/"
+cp -r "$build/game/cg" "$build/game/dat" "$work/"
+rm -f "$work"/dat/*.mid
+cp "$here/lib/x11.sh" "$work/"
+printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
+c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
+c++ -O1 -o "$work/timed_press" "$here/timed_press.cpp" -lX11 -lXtst
+start_pulse "$work/run" || fail "no sound server"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+work=$1 presses=$2
+fail() { echo "latency.sh: $*" >&2; exit 1; }
+. "$work/x11.sh"
+game= recorder=
+trap 'kill $game $recorder 2>/dev/null || true' EXIT
+for i in $(seq "$presses"); do
+  SDL_AUDIODRIVER=pulseaudio "$work/mofron" 2> "$work/err$i.txt" &
+  game=$!
+  main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
+  xdotool mousemove --window "$main" 200 150
+  sleep 1
+  parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
+    "$work/rec$i.s16" &
+  recorder=$!
+  sleep 0.5
+  press=$("$work/timed_press") || fail "the press was not sent"
+  read -r pressed sent <<< "$press"
+  sleep 0.5
+  ended=$EPOCHREALTIME
+  kill -INT $recorder
+  wait $recorder || true
+  recorder=
+  echo "$pressed $sent $ended" > "$work/times$i.txt"
+  "$work/wm_close" "$main"
+  dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog"
+  xdotool windowfocus --sync "$dialog" key Return
+  wait_exit $game || fail "the program did not end"
+  wait $game || fail "the program ended with status $?"
+  game=
+done
+INSIDE
+
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work" "$presses"
+stop_pulse
+
+results=()
+for i in $(seq "$presses"); do
+  read -r pressed sent ended < "$work/times$i.txt"
+  bytes=$(stat -c %s "$work/rec$i.s16")
+  onset=$("$build/tests/heard_sounds" onsets "$work/rec$i.s16" 2>/dev/null | head -n 1)
+  [ -n "$onset" ] || fail "press $i: no sound in the recording ($bytes bytes)"
+  # The recording's last sample was taken when parec was stopped.
+  latency=$(awk -v p="$pressed" -v e="$ended" -v b="$bytes" -v o="$onset" \
+    'BEGIN { printf "%.1f", (e - b / 2 / 44100 + o / 1000 - p) * 1000 }')
+  sending=$(awk -v p="$pressed" -v s="$sent" 'BEGIN { printf "%.1f", (s - p) * 1000 }')
+  echo "press $i: heard after $latency ms (the press took $sending ms to reach the X server)"
+  awk -v l="$latency" 'BEGIN { exit !(l > 0) }' ||
+    fail "press $i: sound before the press: the recording holds another sound"
+  results+=("$latency")
+done
+
+read -r median worst < <(printf '%s\n' "${results[@]}" | sort -n |
+  awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+                           printf "%.1f %.1f\n", m, v[NR] }')
+echo "latency: median $median ms, worst $worst ms over $presses presses"
+within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+if within "$median" 50 && within "$worst" 70; then
+  echo "latency.sh: goal met (median <= 50 ms, worst <= 70 ms)"
+else
+  echo "latency.sh: goal NOT met (median <= 50 ms, worst <= 70 ms); checking the looser bounds"
+fi
+within "$median" "$median_bound" || fail "median $median ms above $median_bound ms"
+within "$worst" "$worst_bound" || fail "worst $worst ms above $worst_bound ms"
+echo "latency.sh: within the asserted bounds (median <= $median_bound ms, worst <= $worst_bound ms)"

@@ -1,0 +1,51 @@
+# A private PulseAudio server for the end-to-end scripts: its own runtime
+# folder, one null sink named "out" whose monitor "out.monitor" can be
+# recorded. Sourced, not run. Works as root (the server only warns).
+#   start_pulse FOLDER   starts it with FOLDER as XDG_RUNTIME_DIR (created
+#                        0700), exports XDG_RUNTIME_DIR and PULSE_PID, and
+#                        waits until it answers; its log is FOLDER/pulse.log
+#   stop_pulse           stops it by its PID and waits for its end
+# A script that starts one stops it in its EXIT trap, so a failing test
+# leaves no server behind.
+
+start_pulse() {
+  local folder=$1
+  mkdir -p "$folder"
+  chmod 0700 "$folder"
+  export XDG_RUNTIME_DIR=$folder
+  # No user configuration, no autospawned second server, no D-Bus session.
+  export PULSE_RUNTIME_PATH=$folder/pulse PULSE_STATE_PATH=$folder/state
+  export PULSE_CONFIG_PATH=$folder/config HOME=${HOME:-$folder}
+  unset PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --log-level=debug --log-time=true \
+    --load="module-null-sink sink_name=out" --load=module-native-protocol-unix \
+    > "$folder/pulse.log" 2>&1 &
+  PULSE_PID=$!
+  export PULSE_PID
+  for _ in $(seq 100); do
+    pactl info > /dev/null 2>&1 && return 0
+    kill -0 "$PULSE_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "pulse.sh: the private sound server did not start:" >&2
+  tail -n 20 "$folder/pulse.log" >&2
+  stop_pulse
+  return 1
+}
+
+stop_pulse() {
+  [ -n "${PULSE_PID:-}" ] || return 0
+  kill "$PULSE_PID" 2>/dev/null || true
+  for _ in $(seq 50); do
+    kill -0 "$PULSE_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$PULSE_PID" 2>/dev/null || true
+  wait "$PULSE_PID" 2>/dev/null || true
+  PULSE_PID=
+}
+
+# Counts the server's reports of a playback stream running dry so far.
+pulse_underruns() {
+  grep -c "Underrun on" "$XDG_RUNTIME_DIR/pulse.log" || true
+}
