@@ -5,8 +5,9 @@
 // every four samples. Times are milliseconds from the recording's start.
 //   heard_sounds find REC SOUND [MIN-SCORE]   each place SOUND begins: "ms score"
 //   heard_sounds intact REC SOUND AT-MS       SOUND plays on from AT-MS without a
-//                                             drop-out: prints the worst 40-ms
-//                                             part's score, fails below 0.6
+//                                             drop-out: no 5-ms window where it
+//                                             is loud is less than half as loud
+//                                             in the recording
 //   heard_sounds onsets REC [LEVEL]           each start of sound after 100 ms
 //                                             of quiet: "ms"
 //   heard_sounds loud REC FROM-MS TO-MS       percentage of 20-ms windows that
@@ -26,7 +27,7 @@ namespace {
 constexpr double kRecordRate = 44100;
 constexpr double kRate = 11025;  // the rate everything is compared at
 constexpr std::size_t kTemplateSamples = 2048;
-constexpr std::size_t kPartSamples = 441;  // 40 ms
+constexpr std::size_t kWindowSamples = 55;  // 5 ms
 
 using Signal = std::vector<float>;
 
@@ -105,29 +106,47 @@ int Find(const Signal& rec, const Signal& sound, double minScore) {
   return 0;
 }
 
-// A gap in the middle of a sound moves everything after it, so every part
-// of the sound that is not quiet must be found exactly where it belongs.
+double Rms(const float* x, std::size_t n) {
+  return std::sqrt(Energy(x, n) / n);
+}
+
+// A drop-out is a hole in the sound: wherever the sound is loud, the
+// recording placed over it must be loud too, window by window. The sound's
+// loudness in the recording is taken from the whole sound (least squares),
+// so a server that plays it softer or louder passes; a hole fails, whatever
+// the pitch. Meant for recordings without other sound beside it.
 int Intact(const Signal& rec, const Signal& sound, double atMs) {
   auto start = static_cast<std::size_t>(std::lround(atMs * kRate / 1000));
-  double worst = 1;
-  std::size_t worstAt = 0, parts = 0;
-  for (std::size_t offset = 0; offset + kPartSamples <= sound.size(); offset += kPartSamples) {
-    const float* part = &sound[offset];
-    double partEnergy = Energy(part, kPartSamples);
-    if (partEnergy < kPartSamples * 1e-4) continue;  // quiet: nothing to hear
-    double best = 0;
-    for (std::size_t t = start + offset - std::min<std::size_t>(start + offset, 2);
-         t <= start + offset + 2; ++t)
-      best = std::max(best, Score(rec, t, part, kPartSamples, partEnergy));
-    ++parts;
-    if (best < worst) worst = best, worstAt = offset;
-  }
-  if (parts == 0) {
-    std::fprintf(stderr, "heard_sounds: the sound has no audible part\n");
+  if (start + sound.size() > rec.size()) {
+    std::fprintf(stderr, "heard_sounds: the recording ends before the sound\n");
     return 1;
   }
-  std::printf("%zu parts, worst %.3f at +%.0f ms\n", parts, worst, Ms(worstAt));
-  return worst >= 0.6 ? 0 : 1;
+  const float* heard = &rec[start];
+  double dot = 0;
+  for (std::size_t i = 0; i < sound.size(); ++i) dot += double(heard[i]) * sound[i];
+  double gain = dot / Energy(sound.data(), sound.size());
+  double loudest = 0;
+  for (std::size_t at = 0; at + kWindowSamples <= sound.size(); at += kWindowSamples)
+    loudest = std::max(loudest, Rms(&sound[at], kWindowSamples));
+  std::size_t windows = 0, holes = 0;
+  double worst = 1e9, worstAt = 0;
+  for (std::size_t at = 0; at + kWindowSamples <= sound.size(); at += kWindowSamples) {
+    double expected = Rms(&sound[at], kWindowSamples);
+    if (expected < 0.1 * loudest) continue;  // quiet here: a hole would not show
+    double ratio = Rms(&heard[at], kWindowSamples) / (gain * expected);
+    ++windows;
+    if (ratio < 0.5) ++holes;
+    if (ratio < worst) worst = ratio, worstAt = Ms(at);
+  }
+  if (windows == 0 || gain < 0.1) {
+    std::fprintf(stderr, "heard_sounds: the sound is not at %.1f ms (gain %.3f)\n", atMs, gain);
+    return 1;
+  }
+  std::printf(
+      "gain %.2f, %zu loud windows of 5 ms, %zu holes, the quietest %.2f of the sound at "
+      "+%.0f ms\n",
+      gain, windows, holes, worst, worstAt);
+  return holes == 0 ? 0 : 1;
 }
 
 int Onsets(const Signal& rec, double level) {

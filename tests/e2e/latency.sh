@@ -9,6 +9,8 @@
 # machine) and finds the click's onset in the recording; the recording's clock is taken from its end (the moment
 # parec is stopped), so the server's and parec's buffering count against
 # the game, never for it. Prints every press, the median and the worst.
+# The start jingle that follows each click must be whole: with nothing else
+# sounding, an under-run shows as a hole in it.
 #   tests/e2e/latency.sh BUILD-FOLDER [PRESSES]
 # The goal is a median of at most 50 ms and a worst of at most 70 ms. The
 # test asserts looser bounds (MOFRON_LATENCY_MEDIAN_MS, default 60, and
@@ -30,6 +32,7 @@ cp -r "$build/game/cg" "$build/game/dat" "$work/"
 rm -f "$work"/dat/*.mid
 cp "$here/lib/x11.sh" "$work/"
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
+"$build/tests/convert_wave" "$work/dat/start.wav" > "$work/start.u8"
 c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
 c++ -O1 -o "$work/timed_press" "$here/timed_press.cpp" -lX11 -lXtst
 start_pulse "$work/run" || fail "no sound server"
@@ -53,7 +56,7 @@ for i in $(seq "$presses"); do
   sleep 0.5
   press=$("$work/timed_press") || fail "the press was not sent"
   read -r pressed sent <<< "$press"
-  sleep 0.5
+  sleep 1.5  # the click and the whole start jingle
   ended=$EPOCHREALTIME
   kill -INT $recorder
   wait $recorder || true
@@ -77,11 +80,18 @@ for i in $(seq "$presses"); do
   bytes=$(stat -c %s "$work/rec$i.s16")
   onset=$("$build/tests/heard_sounds" onsets "$work/rec$i.s16" 2>/dev/null | head -n 1)
   [ -n "$onset" ] || fail "press $i: no sound in the recording ($bytes bytes)"
+  # With nothing else sounding, a drop-out in the start jingle is a hole.
+  read -r jingle _ < <("$build/tests/heard_sounds" find "$work/rec$i.s16" "$work/start.u8" \
+    2> /dev/null | awk -v o="$onset" '$1 > o')
+  [ -n "${jingle:-}" ] || fail "press $i: no start jingle in the recording"
+  whole=$("$build/tests/heard_sounds" intact "$work/rec$i.s16" "$work/start.u8" "$jingle" \
+    2> /dev/null) || fail "press $i: the start jingle has a drop-out: $whole"
   # The recording's last sample was taken when parec was stopped.
   latency=$(awk -v p="$pressed" -v e="$ended" -v b="$bytes" -v o="$onset" \
     'BEGIN { printf "%.1f", (e - b / 2 / 44100 + o / 1000 - p) * 1000 }')
   sending=$(awk -v p="$pressed" -v s="$sent" 'BEGIN { printf "%.1f", (s - p) * 1000 }')
-  echo "press $i: heard after $latency ms (the press took $sending ms to reach the X server)"
+  echo "press $i: heard after $latency ms (the press took $sending ms to reach the X server);" \
+    "start jingle whole ($whole)"
   awk -v l="$latency" 'BEGIN { exit !(l > 0) }' ||
     fail "press $i: sound before the press: the recording holds another sound"
   results+=("$latency")

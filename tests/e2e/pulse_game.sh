@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# A game heard through a real sound server: a private PulseAudio server with
+# a null sink, the game played to it by SDL's pulseaudio driver, the sink's
+# monitor recorded with parec from before the program starts. In the
+# recording: the title music, the click and the start jingle right after
+# the press, the jingle whole (no drop-out), the ticks a second apart with
+# the game music between them, a hit and misses each right after its
+# press. Then the server is stopped in the middle of the game: the game
+# goes on without sound, takes presses, closes normally and saves the
+# score.
+#   tests/e2e/pulse_game.sh BUILD-FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+work=$(mktemp -d)
+. "$here/lib/pulse.sh"
+trap 'stop_pulse; rm -rf "$work"' EXIT
+fail() { echo "pulse_game.sh: $*" >&2; exit 1; }
+
+cp "$build/game/mofron" "$work/"
+cp -r "$build/game/cg" "$build/game/dat" "$work/"
+cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$here/lib/pulse.sh" "$work/"
+printf 'E2E\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
+c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
+c++ -O1 -o "$work/timed_press" "$here/timed_press.cpp" -lX11 -lXtst
+for name in 1 start time good gya1; do
+  "$build/tests/convert_wave" "$work/dat/$name.wav" > "$work/$name.u8"
+done
+start_pulse "$work/run" || fail "no sound server"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+work=$1
+fail() { echo "pulse_game.sh: $*" >&2; exit 1; }
+. "$work/x11.sh"
+. "$work/picture.sh"
+. "$work/pulse.sh"
+game= recorder=
+trap 'kill -9 $game $recorder 2>/dev/null || true' EXIT
+
+# press X Y: presses there and notes when, as "X Y SECONDS".
+press() {
+  xdotool mousemove --window "$main" "$1" "$2"
+  local at
+  at=$("$work/timed_press") || fail "the press was not sent"
+  echo "$1 $2 ${at% *}" >> "$work/presses.txt"
+}
+
+# The cell whose halves differ most holds the difference (the halves
+# tremble independently, so every cell differs a little). Prints the
+# centre of that cell in the left half.
+difference_cell() {
+  shot "$main" "$work/pair.png" || return 1
+  convert "$work/pair.png" -crop 200x300+0+0 +repage -blur 0x2 "$work/left.png"
+  convert "$work/pair.png" -crop 200x300+200+0 +repage -blur 0x2 "$work/right.png"
+  local c r value best=-1 x y
+  for c in 1 2 3; do
+    for r in 1 2 3; do
+      value=$(difference "$work/left.png" "$work/right.png" \
+        "60x68+$(((c - 1) * 66 + 4))+$(((r - 1) * 75 + 4))") || return 1
+      if awk -v a="$value" -v b="$best" 'BEGIN { exit !(a > b) }'; then
+        best=$value x=$(((c - 1) * 66 + 33)) y=$(((r - 1) * 75 + 37))
+      fi
+    done
+  done
+  echo "$x $y"
+}
+
+parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
+  "$work/rec.s16" &
+recorder=$!
+SDL_AUDIODRIVER=pulseaudio "$work/mofron" 2> "$work/err.txt" &
+game=$!
+main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
+# A monitor's recording starts only some time after parec does.
+sleep 3
+press 200 150   # the title: a game starts
+echo "click $(tail -n 1 "$work/presses.txt")"
+sleep 4.5       # the jingle, then ticks with the game music between them
+for attempt in 1 2 3; do
+  cell=$(difference_cell) || fail "no shot of the pair"
+  press $cell
+  echo "pressed the cell at $cell, the likeliest difference"
+  sleep 1.2
+done
+press 100 280   # below the cells: a miss
+sleep 1.2
+press 100 280
+sleep 1.5
+ended=$EPOCHREALTIME
+kill -INT $recorder
+wait $recorder || true
+recorder=
+echo "$ended" > "$work/ended.txt"
+
+# The server goes away in the middle of the game.
+stop_pulse
+sleep 1
+kill -0 $game 2>/dev/null || fail "the program ended when the sound server went away"
+press 100 280
+sleep 1.5
+press 100 280
+sleep 1
+kill -0 $game 2>/dev/null || fail "the program ended after presses without a sound server"
+"$work/wm_close" "$main"
+dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog without a sound server"
+xdotool windowfocus --sync "$dialog" key Return
+wait_exit $game || fail "the program did not end without a sound server"
+wait $game || fail "the program ended with status $? without a sound server"
+game=
+INSIDE
+
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+underruns=$(pulse_underruns)
+stop_pulse
+
+# The score file: saved at the close, after the server had gone.
+lines=$(tr -d '\r' < "$work/dat/my.dat" | paste -sd ' ')
+read -r name best flag score misses extra <<< "$lines"
+echo "score file: $lines"
+[ "$name $flag" = "E2E 1" ] && [ -z "${extra:-}" ] && [[ "$misses" =~ ^[0-9]+$ ]] &&
+  ((misses >= 2)) || fail "the score file was not saved at the close: $lines"
+
+# Times in the recording, in ms from its first sample, which was taken
+# when parec was stopped minus the recording's length.
+rec="$work/rec.s16"
+read -r ended < "$work/ended.txt"
+began=$(awk -v e="$ended" -v b="$(stat -c %s "$rec")" 'BEGIN { printf "%.6f", e - b / 2 / 44100 }')
+at_ms() { awk -v t="$1" -v b="$began" 'BEGIN { printf "%.1f\n", (t - b) * 1000 }'; }
+find_sound() { "$build/tests/heard_sounds" find "$rec" "$work/$1.u8" "${2:-0.5}" 2> /dev/null; }
+size_ms() { awk -v n="$(stat -c %s "$work/$1.u8")" 'BEGIN { printf "%.1f", n * 1000 / 11025 }'; }
+between() { awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v >= a && v <= b) }'; }
+
+mapfile -t presses < <(while read -r x y t; do at_ms "$t"; done < "$work/presses.txt")
+click=${presses[0]}
+echo "presses at ${presses[*]} ms"
+
+# The title music plays before the click.
+title=$("$build/tests/heard_sounds" loud "$rec" "$(awk -v c="$click" 'BEGIN { print c - 1000 }')" \
+  "$click" 2> /dev/null) || fail "the recording does not reach back a second before the click"
+echo "title music: ${title}% of the second before the click is heard"
+((title >= 50)) || fail "the title music is not heard"
+
+read -r heard _ < <(find_sound 1 | awk -v c="$click" '$1 >= c - 5')
+[ -n "${heard:-}" ] || fail "the click is not in the recording"
+echo "click heard at $heard ms, $(awk -v h="$heard" -v c="$click" 'BEGIN { print h - c }') ms after the press"
+between "$heard" "$click" "$(awk -v c="$click" 'BEGIN { print c + 150 }')" ||
+  fail "the click is not heard within 150 ms of the press"
+
+read -r jingle _ < <(find_sound start | awk -v h="$heard" '$1 > h')
+[ -n "${jingle:-}" ] || fail "the start jingle is not in the recording"
+click_end=$(awk -v h="$heard" -v s="$(size_ms 1)" 'BEGIN { print h + s }')
+echo "start jingle at $jingle ms"
+# Queued behind the click on its channel: at its end, or one block later.
+between "$jingle" "$(awk -v e="$click_end" 'BEGIN { print e - 2 }')" \
+  "$(awk -v e="$click_end" 'BEGIN { print e + 372 }')" ||
+  fail "the start jingle does not follow the click (it ends at $click_end ms)"
+"$build/tests/heard_sounds" intact "$rec" "$work/start.u8" "$jingle" 2> /dev/null ||
+  fail "the start jingle has a drop-out"
+
+jingle_end=$(awk -v j="$jingle" -v s="$(size_ms start)" 'BEGIN { print j + s }')
+first_cell=${presses[1]}
+mapfile -t ticks < <(find_sound time | awk -v a="$jingle_end" -v b="$first_cell" \
+  '$1 >= a - 2 && $1 < b { print $1 }')
+echo "ticks at ${ticks[*]:-none} ms"
+((${#ticks[@]} >= 3)) || fail "fewer than three ticks before the first cell press"
+for ((i = 1; i < ${#ticks[@]}; i++)); do
+  apart=$(awk -v a="${ticks[i - 1]}" -v b="${ticks[i]}" 'BEGIN { print b - a }')
+  between "$apart" 628 1372 || fail "ticks $apart ms apart"
+done
+# Between two ticks the game music plays on its own.
+music=$("$build/tests/heard_sounds" loud "$rec" \
+  "$(awk -v t="${ticks[0]}" -v s="$(size_ms time)" 'BEGIN { print t + s + 20 }')" \
+  "$(awk -v t="${ticks[1]}" 'BEGIN { print t - 20 }')" 2> /dev/null)
+echo "game music: ${music}% of the time between the first two ticks is heard"
+((music >= 50)) || fail "the game music is not heard"
+
+# Each hit and miss follows a press; one waits at most for a tick that is
+# still sounding. Presses during an answer's animation count for nothing.
+follows_press() {
+  local p
+  for p in "${presses[@]:1}"; do
+    between "$1" "$p" "$(awk -v p="$p" -v t="$(size_ms time)" 'BEGIN { print p + t + 150 }')" &&
+      return 0
+  done
+  return 1
+}
+for sound in good gya1; do
+  mapfile -t found < <(find_sound "$sound" | awk -v f="$first_cell" '$1 >= f { print $1 }')
+  echo "$sound at ${found[*]:-none} ms"
+  ((${#found[@]} >= 1)) || fail "no $sound in the recording"
+  for at in "${found[@]}"; do
+    follows_press "$at" || fail "$sound at $at ms follows no press"
+  done
+done
+"$build/tests/heard_sounds" intact "$rec" "$work/good.u8" \
+  "$(find_sound good | awk -v f="$first_cell" '$1 >= f { print $1; exit }')" 2> /dev/null ||
+  fail "the hit sound has a drop-out"
+echo "the sound server reported $underruns under-runs of a stream (not asserted:" \
+  "a busy machine's stalls cause them; the effects above were checked whole)"
+echo "pulse_game.sh: every sound heard at its moment, and the game outlived its sound server"
