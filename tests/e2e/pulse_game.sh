@@ -7,7 +7,8 @@
 # the game music between them, a hit and misses each right after its
 # press. Then the server is stopped in the middle of the game: the game
 # goes on without sound, takes presses, closes normally and saves the
-# score.
+# score. Last, with no server at all, the program reports that it has no
+# sound device, as it does without one.
 #   tests/e2e/pulse_game.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -108,11 +109,28 @@ xdotool windowfocus --sync "$dialog" key Return
 wait_exit $game || fail "the program did not end without a sound server"
 wait $game || fail "the program ended with status $? without a sound server"
 game=
+
+# No server at all when the program starts (and none spawned for it): as
+# with no sound device, the report, and no game window.
+echo "autospawn = no" > "$work/client.conf"
+PULSE_CLIENTCONFIG="$work/client.conf" SDL_AUDIODRIVER=pulseaudio "$work/mofron" \
+  2> "$work/err2.txt" &
+game=$!
+report=$(wait_window "モフロンちゃん") ||
+  fail "no report without a sound server; the program said: $(cat "$work/err2.txt")," \
+    "its threads wait in: $(ps -L -o wchan= -p $game | paste -sd ' ')"
+[ -z "$(window_named "モフロンちゃんのさがしっこ？")" ] || fail "the game window is open"
+xdotool windowfocus --sync "$report" key Return
+wait_exit $game || fail "the program did not end after the report"
+if wait $game; then fail "the program ended with status 0 without a sound server"; fi
+game=
 INSIDE
 
 xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
 underruns=$(pulse_underruns)
 stop_pulse
+grep -q "No wave output devices available" "$work/err2.txt" ||
+  fail "no report of the missing server on standard error: $(cat "$work/err2.txt")"
 
 # The score file: saved at the close, after the server had gone.
 lines=$(tr -d '\r' < "$work/dat/my.dat" | paste -sd ' ')
@@ -164,7 +182,8 @@ mapfile -t ticks < <(find_sound time | awk -v a="$jingle_end" -v b="$first_cell"
   '$1 >= a - 2 && $1 < b { print $1 }')
 echo "ticks at ${ticks[*]:-none} ms"
 ((${#ticks[@]} >= 3)) || fail "fewer than three ticks before the first cell press"
-for ((i = 1; i < ${#ticks[@]}; i++)); do
+# The first tick may wait for the jingle; the others come a second apart.
+for ((i = 2; i < ${#ticks[@]}; i++)); do
   apart=$(awk -v a="${ticks[i - 1]}" -v b="${ticks[i]}" 'BEGIN { print b - a }')
   between "$apart" 628 1372 || fail "ticks $apart ms apart"
 done

@@ -47,5 +47,5 @@ stop_pulse() {
 
 # Counts the server's reports of a playback stream running dry so far.
 pulse_underruns() {
-  grep -c "Underrun on" "$XDG_RUNTIME_DIR/pulse.log" || true
+  grep -c "nderrun of" "$XDG_RUNTIME_DIR/pulse.log" || true
 }
