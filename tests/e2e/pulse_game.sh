@@ -178,7 +178,7 @@ between "$jingle" "$(awk -v e="$click_end" 'BEGIN { print e - 2 }')" \
 
 jingle_end=$(awk -v j="$jingle" -v s="$(size_ms start)" 'BEGIN { print j + s }')
 first_cell=${presses[1]}
-mapfile -t ticks < <(find_sound time | awk -v a="$jingle_end" -v b="$first_cell" \
+mapfile -t ticks < <(find_sound time 0.3 | awk -v a="$jingle_end" -v b="$first_cell" \
   '$1 >= a - 2 && $1 < b { print $1 }')
 echo "ticks at ${ticks[*]:-none} ms"
 ((${#ticks[@]} >= 3)) || fail "fewer than three ticks before the first cell press"
