@@ -11,9 +11,10 @@ bool EnsureSdlAudio() {
 // SDL's PulseAudio driver asks the server to buffer one device period, and
 // our periods are short so that a click is heard at once; on a busy machine
 // so small a buffer runs dry. The PulseAudio client library takes its
-// buffering target from PULSE_LATENCY_MSEC: 30 ms rides out a busy moment
-// and still leaves a click well within 50 ms. A player's own setting wins;
-// other sound servers ignore the variable.
+// buffering target from PULSE_LATENCY_MSEC. Measured on a busy 2-core
+// machine: 30 ms rides out most stalls and a click is heard after about
+// 25 ms; 40 ms cost 15 ms more per click and still did not ride out every
+// stall. A player's own setting wins; other sound servers ignore it.
 void AskServerForShortBuffers() {
   setenv("PULSE_LATENCY_MSEC", "30", 0);
 }

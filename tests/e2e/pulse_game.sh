@@ -72,7 +72,7 @@ parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-ms
 recorder=$!
 SDL_AUDIODRIVER=pulseaudio "$work/mofron" 2> "$work/err.txt" &
 game=$!
-main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
+main=$(wait_window "モフロンちゃんのさがしっこ？") || { describe_stuck $game; fail "no game window"; }
 # A monitor's recording starts only some time after parec does.
 sleep 3
 press 200 150   # the title: a game starts
@@ -116,9 +116,10 @@ echo "autospawn = no" > "$work/client.conf"
 PULSE_CLIENTCONFIG="$work/client.conf" SDL_AUDIODRIVER=pulseaudio "$work/mofron" \
   2> "$work/err2.txt" &
 game=$!
-report=$(wait_window "モフロンちゃん") ||
-  fail "no report without a sound server; the program said: $(cat "$work/err2.txt")," \
-    "its threads wait in: $(ps -L -o wchan= -p $game | paste -sd ' ')"
+report=$(wait_window "モフロンちゃん") || {
+  describe_stuck $game
+  fail "no report without a sound server; the program said: $(cat "$work/err2.txt")"
+}
 [ -z "$(window_named "モフロンちゃんのさがしっこ？")" ] || fail "the game window is open"
 xdotool windowfocus --sync "$report" key Return
 wait_exit $game || fail "the program did not end after the report"

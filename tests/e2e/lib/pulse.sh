@@ -49,3 +49,12 @@ stop_pulse() {
 pulse_underruns() {
   grep -c "nderrun of" "$XDG_RUNTIME_DIR/pulse.log" || true
 }
+
+# Says where a program that does not answer is waiting: each thread's
+# kernel wait and, when gdb is there, every thread's stack.
+describe_stuck() {
+  echo "threads of $1 wait in: $(ps -L -o comm=,wchan= -p "$1" | paste -sd ',')"
+  command -v gdb > /dev/null &&
+    gdb -p "$1" -batch -ex "thread apply all bt" 2> /dev/null | grep -E '^#|^Thread' | head -80
+  return 0
+}
