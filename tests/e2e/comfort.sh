@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# The real program on large desktops and with its comfort keys, under Xvfb:
+#  - the options: --help lists them and ends with 0, a bad one ends with 2;
+#  - on a 1920 x 1080 screen the window is twice today's size and shows the
+#    title picture enlarged, a click on the enlarged difference scores (the
+#    hit chime reaches the sound device, the miss cry does not), Ctrl+minus
+#    makes it today's size and the settings file remembers that;
+#  - on a 3840 x 2160 screen --fullscreen shows the picture 7 times as large,
+#    centred, black around; a click on the black takes no effect, F11 gives
+#    the window at the default factor 4 (a stand-in window manager grants
+#    fullscreen, as a desktop's does);
+#  - with --mute the effects output holds only silence while the clock face
+#    still counts down; after M the next tick is heard.
+# Runs on a copy of the game folder with a configuration folder of its own.
+#   tests/e2e/comfort.sh BUILD-FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "comfort.sh: $*" >&2; exit 1; }
+
+cp "$build/game/mofron" "$work/"
+cp -r "$build/game/cg" "$build/game/dat" "$work/"
+cp "$here/lib/x11.sh" "$work/"
+c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
+c++ -O1 -o "$work/wm_fullscreen" "$here/wm_fullscreen.cpp" -lX11
+for name in good gya1 time; do
+  "$build/tests/convert_wave" "$work/dat/$name.wav" > "$work/$name.u8"
+done
+cp "$build/tests/sound_positions" "$work/"
+
+# The options, without a display.
+"$work/mofron" --help > "$work/help.txt" || fail "--help ended with status $?"
+grep -q -- "--scale N" "$work/help.txt" || fail "--help does not list --scale"
+for bad in "--scale 5" "--volume loud" "--bogus"; do
+  status=0
+  # shellcheck disable=SC2086  # the option and its value are two words
+  "$work/mofron" $bad > /dev/null 2> "$work/bad.txt" || status=$?
+  [ "$status" -eq 2 ] || fail "mofron $bad ended with status $status, not 2"
+  head -n 1 "$work/bad.txt" | grep -q "^mofron: " || fail "mofron $bad: no one-line error"
+  grep -q "^Usage:" "$work/bad.txt" || fail "mofron $bad: no usage after the error"
+  echo "mofron $bad: $(head -n 1 "$work/bad.txt")"
+done
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+work=$1
+part=$2
+fail() { echo "comfort.sh ($part): $*" >&2; exit 1; }
+. "$work/x11.sh"
+# Each part starts from no settings file.
+export XDG_CONFIG_HOME=$work/config-$part
+
+size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+# The window's picture area as a 400 x 300 PNG: the client area's place in
+# the window (GEOMETRY), scaled back down to 403 x 304.
+shot() {
+  timeout 5 xwd -silent -id "$main" > "$work/shot.xwd"
+  convert "xwd:$work/shot.xwd" -crop "$2" +repage -sample '403x304!' \
+    -crop 400x300+0+0 +repage "$1"
+}
+difference() {
+  (compare -metric MAE "$1[$3]" "$2[$3]" null: 2>&1 || true) | sed 's/.*(\(.*\)).*/\1/'
+}
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# The title picture trembles by a few pixels; the best of three shots counts,
+# against the same bound as the start-up check.
+shows_title() {
+  local best=1 error
+  for _ in 1 2 3; do
+    shot "$work/now.png" "$1" "$2"
+    error=$(difference "$work/now.png" "$work/cg/start.bmp" 400x300+0+0)
+    best=$(awk -v a="$best" -v b="$error" 'BEGIN { print (b < a ? b : a) }')
+    sleep 0.2
+  done
+  echo "  title at factor $2: mean absolute difference $best"
+  below "$best" 0.08
+}
+wait_size() {
+  for _ in $(seq 50); do
+    [ "$(size_of "$main")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "  window is $(size_of "$main"), not $1" >&2
+  return 1
+}
+close_game() {
+  "$work/wm_close" "$main"
+  local dialog
+  dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog"
+  echo "  farewell dialog $(size_of "$dialog")"
+  xdotool windowfocus --sync "$dialog" key Return
+  wait_exit "$game" || fail "the program did not end"
+  wait "$game" || fail "the program ended with status $?"
+}
+start_game() {
+  "$@" 2> "$work/err-$part.txt" &
+  game=$!
+  trap 'kill $game 2>/dev/null || true' EXIT
+  main=$(wait_window "モフロンちゃんのさがしっこ？") || fail "no game window"
+  sleep 1
+}
+
+case $part in
+large)
+  start_game env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/large.raw" "$work/mofron"
+  wait_size 806x608 || fail "the window is not twice 403 x 304 on a 1920 x 1080 screen"
+  shows_title 806x608+0+0 2 || fail "the enlarged window does not show the title picture"
+  xprop -id "$main" WM_NAME _NET_WM_NAME _NET_WM_ICON > "$work/xprop.txt"
+  grep -q '^WM_NAME([A-Z0-9_]*) = "モフロンちゃんのさがしっこ？"$' "$work/xprop.txt" ||
+    fail "WM_NAME is not the title: $(grep WM_NAME "$work/xprop.txt")"
+  grep -q '^_NET_WM_NAME(UTF8_STRING) = "モフロンちゃんのさがしっこ？"$' "$work/xprop.txt" ||
+    fail "_NET_WM_NAME is not the title"
+  grep -q '^_NET_WM_ICON(CARDINAL) = 	Icon (64 x 64)' "$work/xprop.txt" ||
+    fail "no 64 x 64 icon: $(grep -A1 _NET_WM_ICON "$work/xprop.txt" | head -c 200)"
+  echo "  $(grep '^WM_NAME' "$work/xprop.txt"), icon 64 x 64"
+
+  xdotool mousemove --window "$main" 400 300 click 1
+  sleep 1.5
+  # Which pair shows: its left picture is the closest to the left half.
+  shot "$work/pair.png" 806x608+0+0 2
+  best=1 pair=0
+  for n in 1 2 3 4 5 6 7 8 9; do
+    error=$(difference "$work/pair.png" "$work/cg/$n.bmp" 200x300+0+0)
+    if below "$error" "$best"; then best=$error pair=$n; fi
+  done
+  below "$best" 0.08 || fail "no pair shows (closest: $pair, $best)"
+  # The pair's difference: where its two pictures differ.
+  box=$(convert "$work/cg/$pair.bmp" "$work/cg/${pair}a.bmp" -compose difference -composite \
+    -threshold 0 -format '%@' info:)
+  read -r w h x y <<< "$(echo "$box" | tr 'x+' '  ')"
+  cx=$(((x + w / 2) * 2 + 1)) cy=$(((y + h / 2) * 2 + 1))
+  echo "  pair $pair, difference $box, clicked at window $cx,$cy"
+  xdotool mousemove --window "$main" "$cx" "$cy" click 1
+  sleep 1
+
+  xdotool windowfocus --sync "$main" key ctrl+minus
+  wait_size 403x304 || fail "Ctrl+minus did not make the window 403 x 304"
+  grep -qx "scale=1" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "the new size is not remembered"
+  close_game
+  ;;
+fullscreen)
+  # Fullscreen is the window manager's to grant; Xvfb has none.
+  "$work/wm_fullscreen" &
+  wm=$!
+  sleep 0.5
+  start_game env SDL_AUDIODRIVER=dummy "$work/mofron" --fullscreen
+  trap 'kill $game $wm 2>/dev/null || true' EXIT
+  wait_size 3840x2160 || fail "--fullscreen does not cover the screen"
+  # 403 x 304 at factor 7 is 2821 x 2128, centred at (509, 16).
+  shows_title 2821x2128+509+16 7 || fail "fullscreen does not show the title picture at factor 7"
+  convert "xwd:$work/shot.xwd" -crop 509x2160+0+0 -format '%[fx:maxima]' info: > "$work/border"
+  [ "$(cat "$work/border")" = 0 ] || fail "the border left of the picture is not black"
+  xdotool mousemove --window "$main" 100 1000 click 1
+  sleep 1
+  shows_title 2821x2128+509+16 7 || fail "a click on the black border started a game"
+  xdotool windowfocus --sync "$main" key F11
+  wait_size 1612x1216 || fail "F11 did not give the window at factor 4"
+  shows_title 1612x1216+0+0 4 || fail "the window at factor 4 does not show the title"
+  grep -qx "fullscreen=0" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "F11 is not remembered"
+  grep -qx "scale=auto" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "the factor was remembered"
+  close_game
+  ;;
+mute)
+  start_game env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mute.raw" "$work/mofron" --mute
+  xdotool mousemove --window "$main" 200 150 click 1
+  sleep 1.5
+  # The clock face (white text in a pink ellipse, never shaken) counts down.
+  clock() {
+    timeout 5 xwd -silent -id "$main" > "$work/shot.xwd"
+    convert "xwd:$work/shot.xwd" -crop 60x22+170+276 +repage "$1"
+  }
+  clock "$work/clock1.png"
+  sleep 2
+  clock "$work/clock2.png"
+  changed=$(difference "$work/clock1.png" "$work/clock2.png" 60x22+0+0)
+  echo "  clock face changed by $changed in 2 s"
+  below 0.01 "$changed" || fail "the clock face did not count down while muted"
+  stat -c %s "$work/mute.raw" > "$work/muted-bytes"
+  xdotool windowfocus --sync "$main" key m
+  sleep 2.5
+  close_game
+  ;;
+esac
+INSIDE
+
+run() { xvfb-run -a -s "-screen 0 $1x24" bash "$work/inside.sh" "$work" "$2"; }
+
+echo "1920 x 1080: default factor, a hit, Ctrl+minus"
+run 1920x1080 large
+good=$("$work/sound_positions" "$work/large.raw" "$work/good.u8" | wc -l)
+miss=$("$work/sound_positions" "$work/large.raw" "$work/gya1.u8" | wc -l)
+echo "  hit chime heard $good times, miss cry $miss times"
+((good == 1 && miss == 0)) || fail "the click on the enlarged difference did not score"
+
+echo "3840 x 2160: fullscreen, the border, F11"
+run 3840x2160 fullscreen
+
+echo "800 x 600: muted, then M"
+run 800x600 mute
+muted=$(cat "$work/muted-bytes")
+# The file may lag what was played by the writer's buffer.
+silent_until=$(od -An -v -t u1 -w1 "$work/mute.raw" | awk '!found && $1 != 128 { print NR - 1; found = 1 }')
+echo "  $muted bytes written while muted; the first sound at byte ${silent_until:-none}"
+# The game ran muted for over three seconds: start sounds and ticks came.
+((muted >= 2 * 11025)) || fail "only $muted bytes were played while muted"
+[ -n "$silent_until" ] || fail "nothing was heard after M"
+((silent_until >= muted)) || fail "sound reached the device while muted"
+mapfile -t ticks < <("$work/sound_positions" "$work/mute.raw" "$work/time.u8")
+echo "  ticks heard at ${ticks[*]:-none}"
+((${#ticks[@]} >= 1)) || fail "no tick heard after M"
+# The next tick after M: within a second and a block or so (11025 bytes a second).
+((ticks[0] >= muted && ticks[0] - muted < 11025 + 8192)) ||
+  fail "the first tick heard is $((ticks[0] - muted)) bytes after M"
+# Mute never moved the mixer's clock: later ticks keep their second apart.
+for ((i = 1; i < ${#ticks[@]}; i++)); do
+  apart=$((ticks[i] - ticks[i - 1]))
+  ((apart > 11025 - 4096 && apart < 11025 + 4096)) || fail "ticks $apart bytes apart"
+done
+echo "comfort.sh: scaled window, fullscreen, mute and the options work"
