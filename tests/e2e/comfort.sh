@@ -22,7 +22,7 @@ fail() { echo "comfort.sh: $*" >&2; exit 1; }
 
 cp "$build/game/mofron" "$work/"
 cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$here/lib/x11.sh" "$work/"
+cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$work/"
 c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
 c++ -O1 -o "$work/wm_fullscreen" "$here/wm_fullscreen.cpp" -lX11
 for name in good gya1 time; do
@@ -49,33 +49,29 @@ work=$1
 part=$2
 fail() { echo "comfort.sh ($part): $*" >&2; exit 1; }
 . "$work/x11.sh"
+. "$work/picture.sh"
 # Each part starts from no settings file.
 export XDG_CONFIG_HOME=$work/config-$part
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
-# The window's picture area as a 400 x 300 PNG: the client area's place in
-# the window (GEOMETRY), scaled back down to 403 x 304.
-shot() {
-  timeout 5 xwd -silent -id "$main" > "$work/shot.xwd"
-  convert "xwd:$work/shot.xwd" -crop "$2" +repage -sample '403x304!' \
-    -crop 400x300+0+0 +repage "$1"
+# scaled_shot PNG GEOMETRY: the picture area as a 400 x 300 PNG, from
+# the client area's place in the window (GEOMETRY) scaled back down.
+scaled_shot() {
+  grab "$main" "$1" || return 1
+  convert "$1" -crop "$2" +repage -sample '403x304!' -crop 400x300+0+0 +repage "$1"
 }
-difference() {
-  (compare -metric MAE "$1[$3]" "$2[$3]" null: 2>&1 || true) | sed 's/.*(\(.*\)).*/\1/'
-}
-below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 # The title picture trembles by a few pixels; the best of three shots counts,
 # against the same bound as the start-up check.
 shows_title() {
   local best=1 error
   for _ in 1 2 3; do
-    shot "$work/now.png" "$1" "$2"
-    error=$(difference "$work/now.png" "$work/cg/start.bmp" 400x300+0+0)
+    scaled_shot "$work/now.png" "$1" || return 1
+    error=$(difference "$work/now.png" "$work/cg/start.bmp" 400x300+0+0) || return 1
     best=$(awk -v a="$best" -v b="$error" 'BEGIN { print (b < a ? b : a) }')
     sleep 0.2
   done
   echo "  title at factor $2: mean absolute difference $best"
-  below "$best" 0.08
+  below "$best" "$picture_likeness"
 }
 wait_size() {
   for _ in $(seq 50); do
@@ -119,13 +115,12 @@ large)
   xdotool mousemove --window "$main" 400 300 click 1
   sleep 1.5
   # Which pair shows: its left picture is the closest to the left half.
-  shot "$work/pair.png" 806x608+0+0 2
-  best=1 pair=0
+  scaled_shot "$work/pair.png" 806x608+0+0 || fail "no screenshot"
+  pair=
   for n in 1 2 3 4 5 6 7 8 9; do
-    error=$(difference "$work/pair.png" "$work/cg/$n.bmp" 200x300+0+0)
-    if below "$error" "$best"; then best=$error pair=$n; fi
+    if looks_like "$work/pair.png" "$work/cg/$n.bmp" 200x300+0+0; then pair=$n; break; fi
   done
-  below "$best" 0.08 || fail "no pair shows (closest: $pair, $best)"
+  [ -n "$pair" ] || fail "no pair shows"
   # The pair's difference: where its two pictures differ.
   box=$(convert "$work/cg/$pair.bmp" "$work/cg/${pair}a.bmp" -compose difference -composite \
     -threshold 0 -format '%@' info:)
@@ -150,8 +145,9 @@ fullscreen)
   wait_size 3840x2160 || fail "--fullscreen does not cover the screen"
   # 403 x 304 at factor 7 is 2821 x 2128, centred at (509, 16).
   shows_title 2821x2128+509+16 7 || fail "fullscreen does not show the title picture at factor 7"
-  convert "xwd:$work/shot.xwd" -crop 509x2160+0+0 -format '%[fx:maxima]' info: > "$work/border"
-  [ "$(cat "$work/border")" = 0 ] || fail "the border left of the picture is not black"
+  grab "$main" "$work/whole.png" || fail "no screenshot"
+  border=$(convert "$work/whole.png" -crop 509x2160+0+0 -format '%[fx:maxima]' info:)
+  [ "$border" = 0 ] || fail "the border left of the picture is not black ($border)"
   xdotool mousemove --window "$main" 100 1000 click 1
   sleep 1
   shows_title 2821x2128+509+16 7 || fail "a click on the black border started a game"
@@ -167,14 +163,10 @@ mute)
   xdotool mousemove --window "$main" 200 150 click 1
   sleep 1.5
   # The clock face (white text in a pink ellipse, never shaken) counts down.
-  clock() {
-    timeout 5 xwd -silent -id "$main" > "$work/shot.xwd"
-    convert "xwd:$work/shot.xwd" -crop 60x22+170+276 +repage "$1"
-  }
-  clock "$work/clock1.png"
+  grab "$main" "$work/clock1.png" || fail "no screenshot"
   sleep 2
-  clock "$work/clock2.png"
-  changed=$(difference "$work/clock1.png" "$work/clock2.png" 60x22+0+0)
+  grab "$main" "$work/clock2.png" || fail "no screenshot"
+  changed=$(difference "$work/clock1.png" "$work/clock2.png" 60x22+170+276) || fail "no clock"
   echo "  clock face changed by $changed in 2 s"
   below 0.01 "$changed" || fail "the clock face did not count down while muted"
   stat -c %s "$work/mute.raw" > "$work/muted-bytes"
