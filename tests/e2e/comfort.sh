@@ -54,6 +54,11 @@ fail() { echo "comfort.sh ($part): $*" >&2; exit 1; }
 export XDG_CONFIG_HOME=$work/config-$part
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+# The window's centre on the screen, as "X Y".
+centre_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print int(x + w / 2), int(y + h / 2) }'
+}
 # scaled_shot PNG GEOMETRY: the picture area as a 400 x 300 PNG, from
 # the client area's place in the window (GEOMETRY) scaled back down.
 scaled_shot() {
@@ -81,11 +86,27 @@ wait_size() {
   echo "  window is $(size_of "$main"), not $1" >&2
   return 1
 }
+# close_game FACTOR: a close request; the farewell dialog shows at the
+# window's factor, centred on it, and Return ends the program.
 close_game() {
   "$work/wm_close" "$main"
   local dialog
   dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog"
-  echo "  farewell dialog $(size_of "$dialog")"
+  sleep 0.3
+  echo "  farewell dialog $(size_of "$dialog") centred at $(centre_of "$dialog")," \
+    "the game window at $(centre_of "$main")"
+  read -r dx dy <<< "$(centre_of "$dialog")"
+  read -r mx my <<< "$(centre_of "$main")"
+  ((dx - mx <= 1 && mx - dx <= 1 && dy - my <= 1 && my - dy <= 1)) ||
+    fail "the farewell dialog is not centred on the game window"
+  # At factor 1 the dialog has its own size; at another factor it is as
+  # many times as large.
+  local size natural natural_w natural_h
+  size=$(size_of "$dialog")
+  [ "$1" != 1 ] || [ -f "$work/dialog-size" ] || echo "$size" > "$work/dialog-size"
+  IFS=x read -r natural_w natural_h < "$work/dialog-size"
+  natural="$((natural_w * $1))x$((natural_h * $1))"
+  [ "$size" = "$natural" ] || fail "the farewell dialog is $size, not $natural at factor $1"
   xdotool windowfocus --sync "$dialog" key Return
   wait_exit "$game" || fail "the program did not end"
   wait "$game" || fail "the program ended with status $?"
@@ -133,7 +154,7 @@ large)
   xdotool windowfocus --sync "$main" key ctrl+minus
   wait_size 403x304 || fail "Ctrl+minus did not make the window 403 x 304"
   grep -qx "scale=1" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "the new size is not remembered"
-  close_game
+  close_game 1
   ;;
 fullscreen)
   # Fullscreen is the window manager's to grant; Xvfb has none.
@@ -156,7 +177,8 @@ fullscreen)
   shows_title 1612x1216+0+0 4 || fail "the window at factor 4 does not show the title"
   grep -qx "fullscreen=0" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "F11 is not remembered"
   grep -qx "scale=auto" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "the factor was remembered"
-  close_game
+  # The farewell at the window's factor 4.
+  close_game 4
   ;;
 mute)
   start_game env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mute.raw" "$work/mofron" --mute
@@ -172,7 +194,7 @@ mute)
   stat -c %s "$work/mute.raw" > "$work/muted-bytes"
   xdotool windowfocus --sync "$main" key m
   sleep 2.5
-  close_game
+  close_game 1
   ;;
 esac
 INSIDE
