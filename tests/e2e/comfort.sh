@@ -10,7 +10,8 @@
 #    the window at the default factor 4 (a stand-in window manager grants
 #    fullscreen, as a desktop's does);
 #  - with --mute the effects output holds only silence while the clock face
-#    still counts down; after M the next tick is heard.
+#    still counts down; after M the next tick is heard, and after minus the
+#    ticks come one volume step (80 %) quieter, still a second apart.
 # Runs on a copy of the game folder with a configuration folder of its own.
 #   tests/e2e/comfort.sh BUILD-FOLDER
 set -euo pipefail
@@ -193,7 +194,12 @@ mute)
   below 0.01 "$changed" || fail "the clock face did not count down while muted"
   stat -c %s "$work/mute.raw" > "$work/muted-bytes"
   xdotool windowfocus --sync "$main" key m
+  sleep 1.6
+  stat -c %s "$work/mute.raw" > "$work/quieter-bytes"
+  xdotool windowfocus --sync "$main" key minus
   sleep 2.5
+  grep -qx "volume=80" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "the volume is not remembered"
+  grep -qx "mute=0" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "M is not remembered"
   close_game 1
   ;;
 esac
@@ -211,25 +217,41 @@ echo "  hit chime heard $good times, miss cry $miss times"
 echo "3840 x 2160: fullscreen, the border, F11"
 run 3840x2160 fullscreen
 
-echo "800 x 600: muted, then M"
+# The tick as the device hands it on at 80 %: around 128 by 164/256 (the
+# square law), halves rounded away from the midpoint.
+od -An -v -t u1 -w1 "$work/time.u8" | LC_ALL=C awk '{
+  o = $1 - 128; v = int((o * 164 + (o >= 0 ? 128 : -128)) / 256); printf "%c", 128 + v }' \
+  > "$work/time80.u8"
+
+echo "800 x 600: muted, then M, then minus"
 run 800x600 mute
+# Sizes of the output file just before each key: it may lag what was
+# played by the writer's buffer, never lead it.
 muted=$(cat "$work/muted-bytes")
-# The file may lag what was played by the writer's buffer.
+quieter=$(cat "$work/quieter-bytes")
 silent_until=$(od -An -v -t u1 -w1 "$work/mute.raw" | awk '!found && $1 != 128 { print NR - 1; found = 1 }')
 echo "  $muted bytes written while muted; the first sound at byte ${silent_until:-none}"
 # The game ran muted for over three seconds: start sounds and ticks came.
 ((muted >= 2 * 11025)) || fail "only $muted bytes were played while muted"
 [ -n "$silent_until" ] || fail "nothing was heard after M"
 ((silent_until >= muted)) || fail "sound reached the device while muted"
-mapfile -t ticks < <("$work/sound_positions" "$work/mute.raw" "$work/time.u8")
-echo "  ticks heard at ${ticks[*]:-none}"
-((${#ticks[@]} >= 1)) || fail "no tick heard after M"
-# The next tick after M: within a second and a block or so (11025 bytes a second).
-((ticks[0] >= muted && ticks[0] - muted < 11025 + 8192)) ||
+mapfile -t loud < <("$work/sound_positions" "$work/mute.raw" "$work/time.u8")
+mapfile -t soft < <("$work/sound_positions" "$work/mute.raw" "$work/time80.u8")
+echo "  ticks heard at ${loud[*]:-none}; at 80 % (minus at byte $quieter) at ${soft[*]:-none}"
+((${#loud[@]} >= 1)) || fail "no tick heard after M"
+((${#soft[@]} >= 1)) || fail "no tick heard at 80 % after minus"
+((soft[0] >= quieter)) || fail "a tick came at 80 % before minus"
+mapfile -t ticks < <(printf '%s\n' "${loud[@]}" "${soft[@]}" | sort -n)
+# The next whole tick after M: within a second and a block or so (11025
+# bytes a second), or one more second when the key cut a tick in two.
+((ticks[0] >= muted && ticks[0] - muted < 2 * 11025 + 8192)) ||
   fail "the first tick heard is $((ticks[0] - muted)) bytes after M"
-# Mute never moved the mixer's clock: later ticks keep their second apart.
+# Neither mute nor volume moved the mixer's clock: the ticks keep their
+# second apart (two where the volume key cut one).
 for ((i = 1; i < ${#ticks[@]}; i++)); do
   apart=$((ticks[i] - ticks[i - 1]))
-  ((apart > 11025 - 4096 && apart < 11025 + 4096)) || fail "ticks $apart bytes apart"
+  ((apart > 11025 - 4096 && apart < 11025 + 4096)) ||
+    ((apart > 22050 - 4096 && apart < 22050 + 4096 && ticks[i] == soft[0])) ||
+    fail "ticks $apart bytes apart"
 done
 echo "comfort.sh: scaled window, fullscreen, mute and the options work"
