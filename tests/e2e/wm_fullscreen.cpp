@@ -46,8 +46,9 @@ int main() {
       XMapWindow(display, event.xmaprequest.window);
     } else if (event.type == ConfigureRequest) {
       const XConfigureRequestEvent& request = event.xconfigurerequest;
-      XWindowChanges changes{request.x,     request.y,       request.width, request.height,
-                             request.border_width, request.above, request.detail};
+      XWindowChanges changes{
+          request.x,     request.y,     request.width, request.height, request.border_width,
+          request.above, request.detail};
       XConfigureWindow(display, request.window, request.value_mask, &changes);
     } else if (event.type == ClientMessage && event.xclient.message_type == state) {
       // data.l[0]: 0 remove, 1 add, 2 toggle; l[1] and l[2] the states.
