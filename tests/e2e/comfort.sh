@@ -80,7 +80,7 @@ shows_title() {
   below "$best" "$picture_likeness"
 }
 wait_size() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ "$(size_of "$main")" = "$1" ] && return 0
     sleep 0.1
   done
@@ -135,12 +135,20 @@ large)
   echo "  $(grep '^WM_NAME' "$work/xprop.txt"), icon 64 x 64"
 
   xdotool mousemove --window "$main" 400 300 click 1
-  sleep 1.5
-  # Which pair shows: its left picture is the closest to the left half.
-  scaled_shot "$work/pair.png" 806x608+0+0 || fail "no screenshot"
+  # Which pair shows, once both its halves are in: the left picture is the
+  # closest to the left half, its partner to the right half.
   pair=
-  for n in 1 2 3 4 5 6 7 8 9; do
-    if looks_like "$work/pair.png" "$work/cg/$n.bmp" 200x300+0+0; then pair=$n; break; fi
+  for _ in $(seq 50); do
+    scaled_shot "$work/pair.png" 806x608+0+0 || fail "no screenshot"
+    convert "$work/pair.png" -crop 200x300+200+0 +repage "$work/right.png"
+    for n in 1 2 3 4 5 6 7 8 9; do
+      if looks_like "$work/pair.png" "$work/cg/$n.bmp" 200x300+0+0 &&
+        looks_like "$work/right.png" "$work/cg/${n}a.bmp" 200x300+0+0; then
+        pair=$n
+        break 2
+      fi
+    done
+    sleep 0.2
   done
   [ -n "$pair" ] || fail "no pair shows"
   # The pair's difference: where its two pictures differ.
