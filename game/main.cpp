@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "game/Unit1.h"
 #include "mixer/Mixer.h"
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlVideoDriver.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (std::optional<int> status = TakeCommandLine(argc, argv)) return *status;
   int status = EXIT_SUCCESS;
   try {
     MixerStartUp();

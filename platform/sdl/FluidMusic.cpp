@@ -12,6 +12,7 @@
 
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
+#include "platform/SoundLevel.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMedia.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kRate = 44100;
+constexpr double kGain = 0.5;                  // at full volume
 constexpr std::uint32_t MM_MCINOTIFY = 0x3B9;  // "the media device has news"
 
 struct MusicOutput {
@@ -39,11 +41,21 @@ struct MusicOutput {
   std::mutex lock;
 } music;
 
+// The synthesiser's own gain follows the player's mute and volume.
+void FollowSoundLevel() {
+  static double applied = -1;
+  const double gain = kGain * SoundGainFactor();
+  if (gain == applied) return;
+  fluid_synth_set_gain(music.synth, static_cast<float>(gain));
+  applied = gain;
+}
+
 // len is in bytes. The device is 16-bit stereo (see OpenOutputDevice), so a
 // frame is 4 bytes and len / 4 frames are asked for: left samples at even
 // positions, right ones at odd (offsets 0 and 1, stride 2 samples).
 void Render(void*, Uint8* stream, int len) {
   std::lock_guard guard(music.lock);
+  FollowSoundLevel();
   fluid_synth_write_s16(music.synth, len / 4, stream, 0, 2, stream, 1, 2);
 }
 
@@ -77,7 +89,7 @@ bool OpenOutputDevice() {
 void LoadSynth() {
   music.settings = new_fluid_settings();
   fluid_settings_setnum(music.settings, "synth.sample-rate", kRate);
-  fluid_settings_setnum(music.settings, "synth.gain", 0.5);
+  fluid_settings_setnum(music.settings, "synth.gain", kGain);
   // Our callback drives the synthesiser, so the player must follow its samples.
   fluid_settings_setstr(music.settings, "player.timing-source", "sample");
   music.synth = new_fluid_synth(music.settings);

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
+#include "platform/ViewScale.h"
+#include "platform/sdl/SdlWindowLook.h"
 #include "platform/sdl/SdlWindows.h"
 
 namespace {
@@ -33,10 +36,14 @@ void FillRect(TBitmap& bitmap, const TRect& rect, TColor color) {
 class DialogWindow : public SdlWindowSink {
  public:
   DialogWindow(TDialogKind kind, const std::string& caption, const std::string& text)
-      : kind_(kind), lines_(Lines(text)) {
+      : kind_(kind),
+        lines_(Lines(text)),
+        scale_(std::clamp(GetSdlMainView().scale, 1, kMaxViewScale)) {
     Layout();
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width_, height_, SDL_WINDOW_SHOWN);
+    int left = SDL_WINDOWPOS_CENTERED, top = SDL_WINDOWPOS_CENTERED;
+    CentreOnMainWindow(left, top);
+    window_ = SDL_CreateWindow(caption.c_str(), left, top, width_ * scale_, height_ * scale_,
+                               SDL_WINDOW_SHOWN);
     if (!window_) {
       // Nowhere to show it: say it on standard error and count it answered.
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -44,6 +51,7 @@ class DialogWindow : public SdlWindowSink {
       return;
     }
     RegisterSdlWindow(window_, this);
+    SetSdlWindowTitle(window_, caption);
     PushSdlDialog(this);
     SDL_RaiseWindow(window_);
     Draw();
@@ -63,10 +71,10 @@ class DialogWindow : public SdlWindowSink {
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE || key == SDLK_SPACE)
         dismissed_ = true;
     } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
-      if (OnButton(event.button.x, event.button.y)) dismissed_ = true;
+      if (OnButton(event.button.x / scale_, event.button.y / scale_)) dismissed_ = true;
     } else if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) dismissed_ = true;
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PutBitmapOnWindow(window_, picture_);
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show();
     }
   }
 
@@ -110,7 +118,25 @@ class DialogWindow : public SdlWindowSink {
     FillRect(picture_, {button_.Left + 1, button_.Top + 1, button_.Right - 1, button_.Bottom - 1},
              RGB(225, 225, 225));
     if (!fontMissing_) DrawTexts(canvas);
-    PutBitmapOnWindow(window_, picture_);
+    Show();
+  }
+
+  // The dialog is drawn at its own size and shown as large as the main
+  // window shows its picture.
+  void Show() {
+    shown_.SetSize(width_ * scale_, height_ * scale_);
+    DrawPlacedPicture(picture_, {scale_, 0, 0}, shown_);
+    PutBitmapOnWindow(window_, shown_);
+  }
+
+  void CentreOnMainWindow(int& left, int& top) const {
+    SDL_Window* main = GetSdlMainView().window;
+    if (!main) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(main, &x, &y);
+    SDL_GetWindowSize(main, &width, &height);
+    left = x + (width - width_ * scale_) / 2;
+    top = y + (height - height_ * scale_) / 2;
   }
 
   void DrawTexts(TCanvas& canvas) {
@@ -130,7 +156,9 @@ class DialogWindow : public SdlWindowSink {
   TDialogKind kind_;
   std::vector<std::string> lines_;
   SDL_Window* window_ = nullptr;
-  TBitmap picture_;
+  int scale_;
+  TBitmap picture_;  // at its own size
+  TBitmap shown_;    // as large as the window
   TRect button_;
   int width_ = 0, height_ = 0, textLeft_ = 0, lineHeight_ = 0;
   bool fontMissing_ = false;

@@ -22,6 +22,9 @@ Uint32 WindowOf(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       return event.button.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return event.key.windowID;
     default:
       return 0;
   }
@@ -31,11 +34,8 @@ void Translate(const SDL_Event& event) {
   // A signal from outside (the desktop at logout, Ctrl+C): the program ends
   // now, whatever dialog is up.
   if (event.type == SDL_QUIT) return Application.EndSession();
-  if (IsKey(event)) {
-    // A modal dialog owns the keyboard, wherever the focus lies.
-    if (SdlWindowSink* dialog = InnermostSdlDialog()) dialog->HandleEvent(event);
-    return;
-  }
+  // A modal dialog owns the keyboard, wherever the focus lies.
+  if (IsKey(event) && InnermostSdlDialog()) return InnermostSdlDialog()->HandleEvent(event);
   if (Uint32 window = WindowOf(event)) {
     if (SdlWindowSink* sink = FindSdlWindowSink(window)) sink->HandleEvent(event);
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -5,8 +6,12 @@
 #include "platform/Exception.h"
 #include "platform/Form.h"
 #include "platform/Image.h"
+#include "platform/PlayerSettings.h"
 #include "platform/Screen.h"
+#include "platform/ViewScale.h"
 #include "platform/WindowMessages.h"
+#include "platform/sdl/SdlComfortKeys.h"
+#include "platform/sdl/SdlWindowLook.h"
 #include "platform/sdl/SdlWindows.h"
 
 namespace {
@@ -19,18 +24,38 @@ struct ShownImage {
   bool operator==(const ShownImage&) const = default;
 };
 
+// The factor a window gets when the player chose none: as large as fits
+// comfortably on the desktop.
+int DisplayDefaultScale(const TForm& form) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kMinViewScale;
+  return DefaultViewScale(form.ClientWidth(), form.ClientHeight(), TForm::FrameWidth,
+                          TForm::FrameHeight, usable.w, usable.h);
+}
+
+// The client area is drawn at its own size and shown enlarged by a whole
+// factor; presses are mapped back, so the form only ever sees its own
+// coordinates.
 class FormWindow : public SdlWindowSink {
  public:
   explicit FormWindow(TForm& form) : form_(form) {
+    const TPlayerSettings& settings = CurrentPlayerSettings();
+    windowScale_ = settings.Scale != 0 ? settings.Scale : DisplayDefaultScale(form);
     int position =
         form.Position == poScreenCenter ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
     Uint32 flags = SDL_WINDOW_SHOWN | (form.BorderStyle == bsSizeable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(form.Caption.c_str(), position, position, form.ClientWidth(),
-                               form.ClientHeight(), flags);
-    if (window_) RegisterSdlWindow(window_, this);
+    window_ = SDL_CreateWindow(form.Caption.c_str(), position, position,
+                               form.ClientWidth() * windowScale_,
+                               form.ClientHeight() * windowScale_, flags);
+    if (!window_) return;
+    RegisterSdlWindow(window_, this);
+    SetSdlWindowTitle(window_, form.Caption);
+    SetSdlWindowIcon(window_);
+    if (settings.Fullscreen) SetFullscreen(true);
   }
   ~FormWindow() override {
     if (!window_) return;
+    if (GetSdlMainView().window == window_) SetSdlMainView({});
     UnregisterSdlWindow(window_);
     SDL_DestroyWindow(window_);
   }
@@ -39,25 +64,37 @@ class FormWindow : public SdlWindowSink {
 
   void Update() {
     if (!window_) return;
-    SDL_SetWindowTitle(window_, form_.Caption.c_str());
-    SDL_SetWindowSize(window_, form_.ClientWidth(), form_.ClientHeight());
+    SetSdlWindowTitle(window_, form_.Caption);
+    if (!fullscreen_)
+      SDL_SetWindowSize(window_, form_.ClientWidth() * windowScale_,
+                        form_.ClientHeight() * windowScale_);
     shown_.clear();
   }
 
   void Present() {
     if (!window_) return;
     std::vector<ShownImage> now = VisibleImages();
+    const TViewPlacement place = Placement();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
     if (now == shown_ && frame_.Width() == form_.ClientWidth() &&
-        frame_.Height() == form_.ClientHeight())
+        frame_.Height() == form_.ClientHeight() && output_.Width() == width &&
+        output_.Height() == height && place == shownPlace_)
       return;
     Compose();
-    PutBitmapOnWindow(window_, frame_);
+    if (output_.Width() != width || output_.Height() != height) output_.SetSize(width, height);
+    DrawPlacedPicture(frame_, place, output_);
+    PutBitmapOnWindow(window_, output_);
     shown_ = std::move(now);
+    shownPlace_ = place;
+    SetSdlMainView({window_, place.Scale});
   }
 
   void HandleEvent(const SDL_Event& event) override {
     if (event.type == SDL_WINDOWEVENT) return HandleWindowEvent(event.window);
-    if (event.type == SDL_MOUSEBUTTONDOWN && !InnermostSdlDialog()) Press(event.button);
+    if (InnermostSdlDialog()) return;
+    if (event.type == SDL_MOUSEBUTTONDOWN) Press(event.button);
+    if (event.type == SDL_KEYDOWN) HandleKey(event.key);
   }
 
  private:
@@ -70,13 +107,70 @@ class FormWindow : public SdlWindowSink {
     }
   }
 
+  TViewPlacement Placement() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const int scale =
+        fullscreen_ ? FittingViewScale(form_.ClientWidth(), form_.ClientHeight(), width, height)
+                    : windowScale_;
+    return PlaceView(form_.ClientWidth(), form_.ClientHeight(), width, height, scale);
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& event) {
+    switch (ComfortKeyAction(event)) {
+      case TComfortAction::ToggleFullscreen:
+        return SetFullscreen(!fullscreen_);
+      case TComfortAction::Larger:
+        return SetWindowScale(windowScale_ + 1);
+      case TComfortAction::Smaller:
+        return SetWindowScale(windowScale_ - 1);
+      case TComfortAction::ToggleMute:
+        return ChangePlayerSettings([](TPlayerSettings& s) { s.Muted = !s.Muted; });
+      case TComfortAction::Louder:
+        return ChangePlayerSettings([](TPlayerSettings& s) {
+          s.Muted = false;
+          s.Volume = VolumeStepUp(s.Volume);
+        });
+      case TComfortAction::Quieter:
+        return ChangePlayerSettings([](TPlayerSettings& s) {
+          s.Muted = false;
+          s.Volume = VolumeStepDown(s.Volume);
+        });
+      case TComfortAction::None:
+        return;
+    }
+  }
+
+  void SetWindowScale(int scale) {
+    scale = std::clamp(scale, kMinViewScale, kMaxViewScale);
+    if (scale == windowScale_) return;
+    windowScale_ = scale;
+    ChangePlayerSettings([scale](TPlayerSettings& s) { s.Scale = scale; });
+    Update();
+    Present();
+  }
+
+  void SetFullscreen(bool on) {
+    // The desktop's own mode: no mode switch, the picture is centred on it.
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullscreen_ = on;
+    ChangePlayerSettings([on](TPlayerSettings& s) { s.Fullscreen = on; });
+    Update();
+    Present();
+  }
+
   void Press(const SDL_MouseButtonEvent& event) {
     static const std::map<Uint8, std::uint32_t> kMessages{{SDL_BUTTON_LEFT, WM_LBUTTONDOWN},
                                                           {SDL_BUTTON_RIGHT, WM_RBUTTONDOWN},
                                                           {SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN}};
     auto message = kMessages.find(event.button);
     if (message == kMessages.end()) return;
-    PostMessageA(form_.Handle(), message->second, HeldKeys(), MakeMousePos(event.x, event.y));
+    int x = 0, y = 0;
+    // A press on the black border around the picture reaches nothing.
+    if (!WindowToPicture(Placement(), form_.ClientWidth(), form_.ClientHeight(), event.x, event.y,
+                         x, y))
+      return;
+    PostMessageA(form_.Handle(), message->second, HeldKeys(), MakeMousePos(x, y));
   }
 
   static WPARAM HeldKeys() {
@@ -134,8 +228,12 @@ class FormWindow : public SdlWindowSink {
 
   TForm& form_;
   SDL_Window* window_ = nullptr;
-  TBitmap frame_;
+  int windowScale_ = 1;  // the factor in a window; fullscreen takes what fits
+  bool fullscreen_ = false;
+  TBitmap frame_;   // the client area at its own size
+  TBitmap output_;  // the whole window
   std::vector<ShownImage> shown_;
+  TViewPlacement shownPlace_;
 };
 
 std::map<TForm*, std::unique_ptr<FormWindow>>& Windows() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/SoundLevel.h"
 #include "platform/WaveOutDevice.h"
 #include "platform/sdl/SdlAudio.h"
 
@@ -34,6 +35,9 @@ void FeedDevice(void* user, Uint8* stream, int length) {
   std::size_t played = device->Play(stream, bytes);
   // Between blocks, or paused, the device plays silence.
   std::memset(stream + played, 128, bytes - played);
+  // Mute and volume touch only what leaves for the speakers, after the
+  // device counted its bytes: the mixer's positions and blocks never see them.
+  ScaleUnsigned8(stream, bytes, SoundGain256());
 }
 
 int DeviceCount() {

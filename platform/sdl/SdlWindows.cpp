@@ -38,6 +38,16 @@ SdlWindowSink* InnermostSdlDialog() {
   return Dialogs().empty() ? nullptr : Dialogs().back();
 }
 
+namespace {
+SdlMainView mainView;
+}
+void SetSdlMainView(const SdlMainView& view) {
+  mainView = view;
+}
+const SdlMainView& GetSdlMainView() {
+  return mainView;
+}
+
 void PutBitmapOnWindow(SDL_Window* window, const TBitmap& bitmap) {
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target || bitmap.Empty()) return;

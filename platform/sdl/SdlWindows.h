@@ -21,6 +21,15 @@ void PushSdlDialog(SdlWindowSink* dialog);
 void PopSdlDialog(SdlWindowSink* dialog);
 SdlWindowSink* InnermostSdlDialog();
 
+// The main window and the factor its picture is shown at: dialogs take the
+// same factor and are centred on it.
+struct SdlMainView {
+  SDL_Window* window = nullptr;
+  int scale = 1;
+};
+void SetSdlMainView(const SdlMainView& view);
+const SdlMainView& GetSdlMainView();
+
 // Copies the bitmap to the window's top-left corner and shows it.
 void PutBitmapOnWindow(SDL_Window* window, const TBitmap& bitmap);
 

@@ -64,6 +64,32 @@ TEST_P(CanvasText, FillsExactlyItsCellWithBrushAndFontColours) {
   EXPECT_EQ(bitmap.Pixel(20, 10), kBrush);
 }
 
+// Glyph edges are smoothed: along them the font colour is mixed into the
+// brush by coverage, so text never shows hard stair-step edges. Rendering
+// without anti-aliasing leaves no mixed pixel at all.
+TEST_P(CanvasText, GlyphEdgesAreSmoothed) {
+  const TextCase c = GetParam();
+  TBitmap bitmap;
+  bitmap.SetSize(300, 120);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Font.Size = c.size;
+  canvas.Font.Bold = c.bold;
+  canvas.Font.Italic = c.italic;
+  canvas.Font.Color = RGB(128, 128, 128);  // the result screen's grey on white
+  canvas.Brush.Color = kWhite;
+  canvas.TextOut(0, 0, c.text);
+  int full = 0, mixed = 0;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const TColor p = bitmap.Pixel(x, y);
+      full += p == canvas.Font.Color;
+      mixed += p != canvas.Font.Color && p != kWhite;
+    }
+  }
+  ASSERT_GT(full, 0) << c.text;
+  EXPECT_GE(mixed * 5, full) << c.text << ": " << mixed << " mixed pixels, " << full << " full";
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, CanvasText,
                          ::testing::Values(TextCase{"50秒", 17, true, true},
                                            TextCase{"正解数", 28, true, true},

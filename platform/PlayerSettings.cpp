@@ -1,0 +1,47 @@
+#include "platform/PlayerSettings.h"
+
+#include "platform/SoundLevel.h"
+
+namespace {
+
+struct State {
+  std::filesystem::path file;
+  TPlayerSettings remembered;
+  TPlayerSettings current;
+};
+
+State& Settings() {
+  static State state;
+  return state;
+}
+
+void CopyChanged(const TPlayerSettings& before, const TPlayerSettings& after,
+                 TPlayerSettings& into) {
+  if (after.Scale != before.Scale) into.Scale = after.Scale;
+  if (after.Fullscreen != before.Fullscreen) into.Fullscreen = after.Fullscreen;
+  if (after.Muted != before.Muted) into.Muted = after.Muted;
+  if (after.Volume != before.Volume) into.Volume = after.Volume;
+}
+
+}  // namespace
+
+void StartPlayerSettings(const std::filesystem::path& file, const TPlayerSettings& remembered,
+                         const TPlayerSettings& forThisRun) {
+  Settings() = {file, remembered, forThisRun};
+  SetSoundLevel(forThisRun.Muted, forThisRun.Volume);
+}
+
+const TPlayerSettings& CurrentPlayerSettings() {
+  return Settings().current;
+}
+
+void ChangePlayerSettings(const std::function<void(TPlayerSettings&)>& change) {
+  State& state = Settings();
+  const TPlayerSettings before = state.current;
+  change(state.current);
+  SetSoundLevel(state.current.Muted, state.current.Volume);
+  if (state.current == before || state.file.empty()) return;
+  CopyChanged(before, state.current, state.remembered);
+  // Not being able to remember a setting is no reason to stop a game.
+  WriteSettingsFile(state.file, state.remembered);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The player's comfort settings: how large the window is, fullscreen, mute
+// and volume. Remembered between runs in settings.ini in the player's
+// configuration folder; a missing or damaged file, or a value out of range,
+// means the default for what cannot be read, never an error.
+#include <filesystem>
+#include <string>
+
+struct TPlayerSettings {
+  int Scale = 0;  // window factor 1..4; 0 = chosen from the display
+  bool Fullscreen = false;
+  bool Muted = false;
+  int Volume = 100;  // percent, 0..100
+  bool operator==(const TPlayerSettings&) const = default;
+};
+
+constexpr int kMaxVolume = 100;
+// The volume keys move in steps of this many percent.
+constexpr int kVolumeStep = 20;
+
+// $XDG_CONFIG_HOME/mofron/settings.ini (see UserFolders.h).
+std::filesystem::path SettingsFilePath();
+
+TPlayerSettings ReadSettingsFile(const std::filesystem::path& path);
+// Writes a new file beside the old one and renames it over, so a crash
+// never leaves half a file; creates the folder. False when it could not.
+bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings);
+
+// Plain decimal digits making a number in low..high; out is left alone
+// otherwise.
+bool ParseWholeNumber(const std::string& text, int low, int high, int& out);
+
+// The volume one step up or down from the given one, within 0..100.
+int VolumeStepUp(int volume);
+int VolumeStepDown(int volume);

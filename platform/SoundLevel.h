@@ -1,0 +1,18 @@
+#pragma once
+// How loud what the output devices hand to the sound system is: mute and a
+// volume for effects and music together. The mixer mixes as ever; only the
+// bytes leaving for the speakers are scaled, so every position, block and
+// notification stays the same whatever the level. Read from the audio
+// threads, set from the GUI thread.
+#include <cstddef>
+#include <cstdint>
+
+void SetSoundLevel(bool muted, int volumePercent);
+// 0 (silent) to 256 (as mixed). The volume follows a square law, so each
+// step sounds about as much quieter as the one before.
+int SoundGain256();
+// The same as a factor 0..1, for the synthesiser's gain.
+double SoundGainFactor();
+
+// 8-bit unsigned samples scaled around their midpoint 128 in place.
+void ScaleUnsigned8(std::uint8_t* samples, std::size_t count, int gain256);
