@@ -21,10 +21,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "comfort.sh: $*" >&2; exit 1; }
 
-cp "$build/game/mofron" "$work/"
-cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$work/"
-c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
+source "$here/lib/game_copy.sh"
+copy_game "$build" "$work"
 c++ -O1 -o "$work/wm_fullscreen" "$here/wm_fullscreen.cpp" -lX11
 for name in good gya1 time; do
   "$build/tests/convert_wave" "$work/dat/$name.wav" > "$work/$name.u8"

@@ -16,14 +16,8 @@ source "$here/lib/x11.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cp "$build/game/mofron" "$work/"
-cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$work/"
-# The result picture is compiled into the program; its source picture is
-# in the build, or the stand-in from the tests when the artwork is not.
-ending="$build/assets/embedded/ending.bmp"
-[ -f "$ending" ] || ending="$here/../game/data/embedded/ending.bmp"
-cp "$ending" "$work/ending.bmp"
+source "$here/lib/game_copy.sh"
+copy_game "$build" "$work"
 printf 'E2E\r\n0\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
 
 cat > "$work/inside.sh" <<'INSIDE'

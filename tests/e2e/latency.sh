@@ -29,14 +29,12 @@ work=$(mktemp -d)
 trap 'stop_pulse; rm -rf "$work"' EXIT
 fail() { echo "latency.sh: $*" >&2; exit 1; }
 
-cp "$build/game/mofron" "$work/"
-cp -r "$build/game/cg" "$build/game/dat" "$work/"
+source "$here/lib/game_copy.sh"
+copy_game "$build" "$work"
+build_timed_press "$here" "$work"
 rm -f "$work"/dat/*.mid
-cp "$here/lib/x11.sh" "$here/lib/pulse.sh" "$work/"
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 "$build/tests/convert_wave" "$work/dat/start.wav" > "$work/start.u8"
-c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
-c++ -O1 -o "$work/timed_press" "$here/timed_press.cpp" -lX11 -lXtst
 start_pulse "$work/run" || fail "no sound server"
 
 cat > "$work/inside.sh" <<'INSIDE'

@@ -18,12 +18,10 @@ work=$(mktemp -d)
 trap 'stop_pulse; rm -rf "$work"' EXIT
 fail() { echo "pulse_game.sh: $*" >&2; exit 1; }
 
-cp "$build/game/mofron" "$work/"
-cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$here/lib/pulse.sh" "$work/"
+source "$here/lib/game_copy.sh"
+copy_game "$build" "$work"
+build_timed_press "$here" "$work"
 printf 'E2E\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
-c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
-c++ -O1 -o "$work/timed_press" "$here/timed_press.cpp" -lX11 -lXtst
 for name in 1 start time good gya1; do
   "$build/tests/convert_wave" "$work/dat/$name.wav" > "$work/$name.u8"
 done

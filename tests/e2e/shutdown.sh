@@ -20,13 +20,8 @@ work=$(mktemp -d)
 trap 'chattr -i "$work/dat" 2>/dev/null || true; chmod -R u+w "$work"; rm -rf "$work"' EXIT
 fail() { echo "shutdown.sh: $*" >&2; exit 1; }
 
-cp "$build/game/mofron" "$work/"
-cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$work/"
-ending="$build/assets/embedded/ending.bmp"
-[ -f "$ending" ] || ending="$here/../game/data/embedded/ending.bmp"
-cp "$ending" "$work/ending.bmp"
-c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
+source "$here/lib/game_copy.sh"
+copy_game "$build" "$work"
 
 # Without any display, whatever video drivers SDL has besides.
 for audio in dummy no-such-driver; do

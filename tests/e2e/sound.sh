@@ -11,11 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "sound.sh: $*" >&2; exit 1; }
 
-cp "$build/game/mofron" "$work/"
-cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$(dirname "$0")/lib/x11.sh" "$work/"
+source "$here/lib/game_copy.sh"
+copy_game "$build" "$work"
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
-c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
 for name in 1 start time; do
   "$build/tests/convert_wave" "$work/dat/$name.wav" > "$work/$name.u8"
 done

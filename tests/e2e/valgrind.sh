@@ -24,11 +24,10 @@ command -v valgrind > /dev/null || { echo "valgrind.sh: valgrind is not installe
 work=$(mktemp -d)
 trap '[ -n "${MOFRON_E2E_KEEP:-}" ] && echo "valgrind.sh: kept in $work" || rm -rf "$work"' EXIT
 
-cp "$build/game/mofron" "$work/"
-cp -r "$build/game/cg" "$build/game/dat" "$work/"
-cp "$here/lib/x11.sh" "$here/lib/picture.sh" "$here/valgrind.supp" "$work/"
+source "$here/lib/game_copy.sh"
+copy_game "$build" "$work"
+cp "$here/valgrind.supp" "$work/"
 printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
-c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
