@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # Click-to-sound through a real sound server: a private PulseAudio server
 # with a null sink, the game played to it by SDL's pulseaudio driver, the
-# sink's monitor recorded with parec. The game folder is copied without its
-# music, so the click on the title is the first sound after silence. Each
-# press starts the program afresh, waits on the title, records, presses
-# (timed_press: the moment the X server took the press, without the
+# sink's monitor recorded with parec for the whole run. The game folder is
+# copied without its music, so the click on the title is the first sound
+# after silence. Each press starts the program afresh, waits on the title,
+# presses (timed_press: the moment the X server took the press, without the
 # start-up of a tool like xdotool, which takes up to 150 ms on a busy
-# machine) and finds the click's onset in the recording; the recording's clock is taken from its end (the moment
-# parec is stopped), so the server's and parec's buffering count against
-# the game, never for it. Prints every press, the median and the worst.
+# machine) and later finds the click's onset in the recording.
+# The recording's clock comes from stamp_reads, which notes when each of
+# parec's reads came: a sample was heard no later than the read that
+# brought it, so the quickest read at or after an onset bounds when it was
+# heard, and the server's and parec's buffering count against the game,
+# never for it. One recording for the whole run, started before the first
+# program: a monitor recording started shortly before each press came with
+# a backlog of 50 to 80 ms that no read shows, and taking the clock from
+# the moment parec is stopped is off by whatever it drops then.
+# Prints every press, the median and the worst.
 # The start jingle that follows each click must be whole: with nothing else
 # sounding, an under-run shows as a hole in it.
 #   tests/e2e/latency.sh BUILD-FOLDER [PRESSES]
 # The goal is a median of at most 50 ms and a worst of at most 70 ms. The
-# test asserts looser bounds (MOFRON_LATENCY_MEDIAN_MS, default 60, and
-# MOFRON_LATENCY_WORST_MS, default 200: a loaded machine stalls even a
-# high-priority thread for up to 100 ms now and then) and says in its output
-# whether the goal itself was met. A hole in one press's jingle is reported
+# test asserts the median's goal (MOFRON_LATENCY_MEDIAN_MS, default 50) and
+# a looser worst (MOFRON_LATENCY_WORST_MS, default 200: a loaded machine
+# stalls even a high-priority thread for up to 100 ms now and then), and
+# says in its output whether the whole goal was met. A hole in one press's jingle is reported
 # loudly and tolerated once; a second one fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 presses=${2:-7}
-median_bound=${MOFRON_LATENCY_MEDIAN_MS:-60}
+median_bound=${MOFRON_LATENCY_MEDIAN_MS:-50}
 worst_bound=${MOFRON_LATENCY_WORST_MS:-200}
 work=$(mktemp -d)
 . "$here/lib/pulse.sh"
@@ -32,6 +39,7 @@ fail() { echo "latency.sh: $*" >&2; exit 1; }
 source "$here/lib/game_copy.sh"
 copy_game "$build" "$work"
 build_timed_press "$here" "$work"
+c++ -O1 -o "$work/stamp_reads" "$here/stamp_reads.cpp"
 rm -f "$work"/dat/*.mid
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 "$build/tests/convert_wave" "$work/dat/start.wav" > "$work/start.u8"
@@ -43,26 +51,23 @@ work=$1 presses=$2
 fail() { echo "latency.sh: $*" >&2; exit 1; }
 . "$work/x11.sh"
 . "$work/pulse.sh"
-game= recorder=
-trap 'kill $game $recorder 2>/dev/null || true' EXIT
+game= recorder= stamper=
+trap 'kill $game $recorder $stamper 2>/dev/null || true' EXIT
+mkfifo "$work/live"
+"$work/stamp_reads" "$work/rec.s16" "$work/stamps.txt" < "$work/live" &
+stamper=$!
+parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
+  > "$work/live" &
+recorder=$!
 for i in $(seq "$presses"); do
   SDL_AUDIODRIVER=pulseaudio "$work/mofron" 2> "$work/err$i.txt" &
   game=$!
   main=$(wait_window "モフロンちゃんのさがしっこ？") || { describe_stuck $game; fail "no game window"; }
   xdotool mousemove --window "$main" 200 150
-  sleep 1
-  parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
-    "$work/rec$i.s16" &
-  recorder=$!
-  sleep 0.5
+  sleep 1.5
   press=$("$work/timed_press") || fail "the press was not sent"
-  read -r pressed sent <<< "$press"
+  echo "$press" > "$work/times$i.txt"
   sleep 1.5  # the click and the whole start jingle
-  ended=$EPOCHREALTIME
-  kill -INT $recorder
-  wait $recorder || true
-  recorder=
-  echo "$pressed $sent $ended" > "$work/times$i.txt"
   "$work/wm_close" "$main"
   dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog"
   xdotool windowfocus --sync "$dialog" key Return
@@ -70,36 +75,50 @@ for i in $(seq "$presses"); do
   wait $game || fail "the program ended with status $?"
   game=
 done
+kill -INT $recorder
+wait $recorder || true
+wait $stamper || fail "the recording could not be written"
+recorder= stamper=
 INSIDE
 
 xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work" "$presses"
 stop_pulse
 
+[ -s "$work/rec.s16" ] || fail "nothing was recorded"
+"$build/tests/heard_sounds" onsets "$work/rec.s16" > "$work/onsets.txt" 2> /dev/null || true
+"$build/tests/heard_sounds" find "$work/rec.s16" "$work/start.u8" > "$work/jingles.txt" \
+  2> /dev/null || true
+# When each onset (ms into the recording) was heard, at the latest: the
+# quickest read at or after it. Reads before it are no guide, as parec may
+# have dropped samples in between. 88200 bytes a second (16-bit mono).
+awk 'NR == FNR { t[NR] = $1; b[NR] = $2; n = NR; next }
+     FNR == 1 { best = ""; for (k = n; k >= 1; --k) {
+                  d = t[k] - b[k] / 88200; if (best == "" || d < best) best = d; low[k] = best } }
+     { at = $1 / 1000 * 88200; k = 1; while (k <= n && b[k] < at) ++k
+       if (k <= n) printf "%s %.6f\n", $1, low[k] + $1 / 1000 }' \
+  "$work/stamps.txt" "$work/onsets.txt" > "$work/heard.txt"
 results=()
 holes=0
 for i in $(seq "$presses"); do
-  read -r pressed sent ended < "$work/times$i.txt"
-  bytes=$(stat -c %s "$work/rec$i.s16")
-  onset=$("$build/tests/heard_sounds" onsets "$work/rec$i.s16" 2>/dev/null | head -n 1)
-  [ -n "$onset" ] || fail "press $i: no sound in the recording ($bytes bytes)"
+  read -r pressed sent < "$work/times$i.txt"
+  # The click is the first onset heard after the press.
+  read -r onset heard < <(awk -v p="$pressed" '$2 > p' "$work/heard.txt") ||
+    fail "press $i: no sound after the press in the recording"
+  latency=$(awk -v p="$pressed" -v h="$heard" 'BEGIN { printf "%.1f", (h - p) * 1000 }')
+  awk -v l="$latency" 'BEGIN { exit !(l < 1000) }' ||
+    fail "press $i: nothing heard within a second of the press"
   # With nothing else sounding, a drop-out in the start jingle is a hole.
-  read -r jingle _ < <("$build/tests/heard_sounds" find "$work/rec$i.s16" "$work/start.u8" \
-    2> /dev/null | awk -v o="$onset" '$1 > o')
-  [ -n "${jingle:-}" ] || fail "press $i: no start jingle in the recording"
-  if ! whole=$("$build/tests/heard_sounds" intact "$work/rec$i.s16" "$work/start.u8" "$jingle" \
+  read -r jingle _ < <(awk -v o="$onset" '$1 > o' "$work/jingles.txt") ||
+    fail "press $i: no start jingle in the recording"
+  if ! whole=$("$build/tests/heard_sounds" intact "$work/rec.s16" "$work/start.u8" "$jingle" \
     2> /dev/null); then
     echo "latency.sh: DROP-OUT: press $i: the start jingle has a hole: $whole"
     holes=$((holes + 1))
     ((holes <= 1)) || fail "a second start jingle with a hole"
   fi
-  # The recording's last sample was taken when parec was stopped.
-  latency=$(awk -v p="$pressed" -v e="$ended" -v b="$bytes" -v o="$onset" \
-    'BEGIN { printf "%.1f", (e - b / 2 / 44100 + o / 1000 - p) * 1000 }')
   sending=$(awk -v p="$pressed" -v s="$sent" 'BEGIN { printf "%.1f", (s - p) * 1000 }')
   echo "press $i: heard after $latency ms (the press took $sending ms to reach the X server);" \
     "start jingle whole ($whole)"
-  awk -v l="$latency" 'BEGIN { exit !(l > 0) }' ||
-    fail "press $i: sound before the press: the recording holds another sound"
   results+=("$latency")
 done
 
