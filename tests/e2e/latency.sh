@@ -75,6 +75,9 @@ for i in $(seq "$presses"); do
   wait $game || fail "the program ended with status $?"
   game=
 done
+# parec loses up to a second of what it has not handed on when it is
+# stopped: give the last press's jingle that much room.
+sleep 2
 kill -INT $recorder
 wait $recorder || true
 wait $stamper || fail "the recording could not be written"
@@ -111,7 +114,7 @@ for i in $(seq "$presses"); do
   read -r jingle _ < <(awk -v o="$onset" '$1 > o' "$work/jingles.txt") ||
     fail "press $i: no start jingle in the recording"
   if ! whole=$("$build/tests/heard_sounds" intact "$work/rec.s16" "$work/start.u8" "$jingle" \
-    2> /dev/null); then
+    2>&1); then
     echo "latency.sh: DROP-OUT: press $i: the start jingle has a hole: $whole"
     holes=$((holes + 1))
     ((holes <= 1)) || fail "a second start jingle with a hole"
