@@ -28,18 +28,27 @@ struct TextCase {
   bool bold, italic;
 };
 
-class CanvasText : public ::testing::TestWithParam<TextCase> {};
+class CanvasText : public ::testing::TestWithParam<TextCase> {
+ protected:
+  // A 300 x 120 white bitmap whose canvas has the case's font in the given
+  // colours.
+  TCanvas& PrepareCanvas(TColor font, TColor brush) {
+    const TextCase c = GetParam();
+    bitmap.SetSize(300, 120);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font.Size = c.size;
+    canvas.Font.Bold = c.bold;
+    canvas.Font.Italic = c.italic;
+    canvas.Font.Color = font;
+    canvas.Brush.Color = brush;
+    return canvas;
+  }
+  TBitmap bitmap;
+};
 
 TEST_P(CanvasText, FillsExactlyItsCellWithBrushAndFontColours) {
   const TextCase c = GetParam();
-  TBitmap bitmap;
-  bitmap.SetSize(300, 120);
-  TCanvas& canvas = bitmap.Canvas();
-  canvas.Font.Size = c.size;
-  canvas.Font.Bold = c.bold;
-  canvas.Font.Italic = c.italic;
-  canvas.Font.Color = kFont;
-  canvas.Brush.Color = kBrush;
+  TCanvas& canvas = PrepareCanvas(kFont, kBrush);
   const int width = canvas.TextWidth(c.text);
   const int height = canvas.TextHeight(c.text);
   ASSERT_GT(width, c.size / 2);
@@ -69,14 +78,7 @@ TEST_P(CanvasText, FillsExactlyItsCellWithBrushAndFontColours) {
 // without anti-aliasing leaves no mixed pixel at all.
 TEST_P(CanvasText, GlyphEdgesAreSmoothed) {
   const TextCase c = GetParam();
-  TBitmap bitmap;
-  bitmap.SetSize(300, 120);
-  TCanvas& canvas = bitmap.Canvas();
-  canvas.Font.Size = c.size;
-  canvas.Font.Bold = c.bold;
-  canvas.Font.Italic = c.italic;
-  canvas.Font.Color = RGB(128, 128, 128);  // the result screen's grey on white
-  canvas.Brush.Color = kWhite;
+  TCanvas& canvas = PrepareCanvas(RGB(128, 128, 128), kWhite);  // the result screen's grey
   canvas.TextOut(0, 0, c.text);
   int full = 0, mixed = 0;
   for (int y = 0; y < bitmap.Height(); ++y) {
