@@ -84,7 +84,7 @@ wait $stamper || fail "the recording could not be written"
 recorder= stamper=
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work" "$presses"
+under_xvfb bash "$work/inside.sh" "$work" "$presses"
 stop_pulse
 
 [ -s "$work/rec.s16" ] || fail "nothing was recorded"

@@ -125,7 +125,7 @@ if wait $game; then fail "the program ended with status 0 without a sound server
 game=
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+under_xvfb bash "$work/inside.sh" "$work"
 underruns=$(pulse_underruns)
 stop_pulse
 grep -q "No wave output devices available" "$work/err2.txt" ||

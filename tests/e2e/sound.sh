@@ -50,7 +50,7 @@ if wait $game; then fail "the program ended with status 0 without a sound device
 trap - EXIT
 INSIDE
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inside.sh" "$work"
+under_xvfb bash "$work/inside.sh" "$work"
 
 grep -q "No wave output devices available" "$work/err2.txt" ||
   fail "no report of the missing device on standard error: $(cat "$work/err2.txt")"

@@ -1,5 +1,9 @@
 # A private copy of the built game for one end-to-end script, so that the
-# player's own score file is never touched. Sourced, not run.
+# player's own score file is never touched. Sourced, not run; brings the X11
+# helpers (under_xvfb and the waits) along.
+
+# shellcheck source=x11.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
 
 # copy_game BUILD-FOLDER WORK-FOLDER: the program with its cg/ and dat/, the
 # shared helpers (sourced again inside the script's X session), the result
