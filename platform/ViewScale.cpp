@@ -55,8 +55,12 @@ void DrawPlacedPicture(const TBitmap& picture, const TViewPlacement& place, TBit
       std::copy(output.Row(y - 1), output.Row(y - 1) + output.Width(), row);
     } else {
       std::fill(row, row + left, kBlack);
+      // Each picture pixel becomes a run of scale window pixels; the last
+      // run is cut where the output ends.
       const TColor* source = picture.Row(pictureRow / scale);
-      for (int x = 0; x < width; ++x) row[left + x] = source[x / scale];
+      TColor* out = row + left;
+      for (int x = 0; x < width; x += scale)
+        std::fill_n(out + x, std::min(scale, width - x), *source++);
       std::fill(row + left + width, row + output.Width(), kBlack);
     }
   }

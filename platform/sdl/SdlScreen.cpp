@@ -78,15 +78,23 @@ class FormWindow : public SdlWindowSink {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     if (now == shown_ && frame_.Width() == form_.ClientWidth() &&
-        frame_.Height() == form_.ClientHeight() && output_.Width() == width &&
-        output_.Height() == height && place == shownPlace_)
+        frame_.Height() == form_.ClientHeight() && width == shownWidth_ && height == shownHeight_ &&
+        place == shownPlace_)
       return;
     Compose();
-    if (output_.Width() != width || output_.Height() != height) output_.SetSize(width, height);
-    DrawPlacedPicture(frame_, place, output_);
-    PutBitmapOnWindow(window_, output_);
+    // At factor 1 in a window of the picture's own size (the usual window on
+    // a small desktop) the frame goes to the window as it is.
+    const bool asComposed =
+        place.Scale == 1 && width == frame_.Width() && height == frame_.Height();
+    if (!asComposed) {
+      if (output_.Width() != width || output_.Height() != height) output_.SetSize(width, height);
+      DrawPlacedPicture(frame_, place, output_);
+    }
+    PutBitmapOnWindow(window_, asComposed ? frame_ : output_);
     shown_ = std::move(now);
     shownPlace_ = place;
+    shownWidth_ = width;
+    shownHeight_ = height;
     SetSdlMainView({window_, place.Scale});
   }
 
@@ -234,6 +242,7 @@ class FormWindow : public SdlWindowSink {
   TBitmap output_;  // the whole window
   std::vector<ShownImage> shown_;
   TViewPlacement shownPlace_;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the window's size when last shown
 };
 
 std::map<TForm*, std::unique_ptr<FormWindow>>& Windows() {
