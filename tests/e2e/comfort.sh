@@ -150,11 +150,9 @@ large)
   done
   [ -n "$pair" ] || fail "no pair shows"
   # The pair's difference: where its two pictures differ.
-  box=$(convert "$work/cg/$pair.bmp" "$work/cg/${pair}a.bmp" -compose difference -composite \
-    -threshold 0 -format '%@' info:)
-  read -r w h x y <<< "$(echo "$box" | tr 'x+' '  ')"
-  cx=$(((x + w / 2) * 2 + 1)) cy=$(((y + h / 2) * 2 + 1))
-  echo "  pair $pair, difference $box, clicked at window $cx,$cy"
+  read -r x y <<< "$(difference_centre "$work/cg" "$pair")" || fail "pair $pair shows no difference"
+  cx=$((x * 2 + 1)) cy=$((y * 2 + 1))
+  echo "  pair $pair, difference around $x,$y, clicked at window $cx,$cy"
   xdotool mousemove --window "$main" "$cx" "$cy" click 1
   sleep 1
 
@@ -211,7 +209,7 @@ mute)
 esac
 INSIDE
 
-run() { xvfb-run -a -s "-screen 0 $1x24" bash "$work/inside.sh" "$work" "$2"; }
+run() { under_xvfb_sized "$1" bash "$work/inside.sh" "$work" "$2"; }
 
 echo "1920 x 1080: default factor, a hit, Ctrl+minus"
 run 1920x1080 large

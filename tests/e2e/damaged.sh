@@ -273,16 +273,38 @@ play_pairs_missing() {
     sleep 0.1
   done
   dismiss "$box"
-  pair=$(wait_pair) || fail "no pair after the error box"
-  [ "$pair" = 1 ] || fail "pair $pair shows, though its picture is missing"
-  no_dialog_for 10 || fail "another box while pair 1 waits"
-  say "$case: one error box, then pair 1"
+  boxes_until_pair_1
+  say "$case: $boxes error box(es), then pair 1"
   click 100 280  # the game goes on: this miss counts, and meets the next box
   box=$(wait_window "$kTitle") || fail "no error box for the next choice"
   dismiss "$box"
-  wait_pair > /dev/null || fail "no pair after the second box"
+  boxes=$((boxes + 1))
+  boxes_until_pair_1
+  say "$case: after a miss, $boxes error box(es) in all, then pair 1 again"
   close_with_farewell
   ends_with 0
+}
+# Under a box the ticks go on choosing, without more boxes, until pair 1
+# comes up; if it has not when the box is dismissed, the next choice that
+# meets a missing picture brings another box. Dismisses such boxes (counted
+# in $boxes) until pair 1 shows and waits with no box.
+boxes=1
+boxes_until_pair_1() {
+  local box pair
+  for _ in $(seq 50); do
+    box=$(window_named "$kTitle")
+    if [ -n "$box" ]; then
+      is_error_box "$box" || fail "a dialog that is not an error box came"
+      dismiss "$box"
+      boxes=$((boxes + 1))
+      continue
+    fi
+    pair=$(shows_pair) || { sleep 0.1; continue; }
+    [ "$pair" = 1 ] || fail "pair $pair shows, though its picture is missing"
+    no_dialog_for 10 || fail "another box while pair 1 waits"
+    return 0
+  done
+  fail "pair 1 does not come back after the error boxes"
 }
 check_pairs_missing() {
   read -r name best flag score misses <<< "$(score_lines)"

@@ -41,12 +41,10 @@ if [ "${1:-}" = --play ]; then
 
   click 200 150
   sleep 1  # the first pair wipes in and then takes clicks
-  # Where each pair's difference lies: column and row of a 66 x 75 grid.
-  cells=(x "3 1" "3 3" "2 1" "2 3" "1 3" "1 1" "2 2" "2 3" "1 1")
   pair=$(wait_until 30 pair_on_screen "$main" "$cg" "$work/pair.png") ||
     fail "no pair picture is shown after the click on the title"
-  read -r col row <<< "${cells[$pair]}"
-  click $(( (col - 1) * 66 + 33 )) $(( (row - 1) * 75 + 37 ))
+  centre=$(difference_centre "$cg" "$pair") || fail "pair $pair shows no difference"
+  click $centre
   echo "install.sh: pair $pair, clicked its difference"
 
   for round in $(seq 100); do

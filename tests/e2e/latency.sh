@@ -15,6 +15,8 @@
 # program: a monitor recording started shortly before each press came with
 # a backlog of 50 to 80 ms that no read shows, and taking the clock from
 # the moment parec is stopped is off by whatever it drops then.
+# Every core is kept busy meanwhile by a loop at normal priority, as on a
+# family's machine that is building or browsing at the same time.
 # Prints every press, the median and the worst.
 # The start jingle that follows each click must be whole: with nothing else
 # sounding, an under-run shows as a hole in it.
@@ -33,7 +35,8 @@ median_bound=${MOFRON_LATENCY_MEDIAN_MS:-50}
 worst_bound=${MOFRON_LATENCY_WORST_MS:-200}
 work=$(mktemp -d)
 . "$here/lib/pulse.sh"
-trap 'stop_pulse; rm -rf "$work"' EXIT
+. "$here/lib/busy.sh"
+trap 'stop_busy; stop_pulse; rm -rf "$work"' EXIT
 fail() { echo "latency.sh: $*" >&2; exit 1; }
 
 source "$here/lib/game_copy.sh"
@@ -44,6 +47,7 @@ rm -f "$work"/dat/*.mid
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 "$build/tests/convert_wave" "$work/dat/start.wav" > "$work/start.u8"
 start_pulse "$work/run" || fail "no sound server"
+start_busy
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -85,6 +89,7 @@ recorder= stamper=
 INSIDE
 
 under_xvfb bash "$work/inside.sh" "$work" "$presses"
+stop_busy
 stop_pulse
 
 [ -s "$work/rec.s16" ] || fail "nothing was recorded"

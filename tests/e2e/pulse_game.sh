@@ -45,26 +45,6 @@ press() {
   echo "$1 $2 ${at% *}" >> "$work/presses.txt"
 }
 
-# The cell whose halves differ most holds the difference (the halves
-# tremble independently, so every cell differs a little). Prints the
-# centre of that cell in the left half.
-difference_cell() {
-  shot "$main" "$work/pair.png" || return 1
-  convert "$work/pair.png" -crop 200x300+0+0 +repage -blur 0x2 "$work/left.png"
-  convert "$work/pair.png" -crop 200x300+200+0 +repage -blur 0x2 "$work/right.png"
-  local c r value best=-1 x y
-  for c in 1 2 3; do
-    for r in 1 2 3; do
-      value=$(difference "$work/left.png" "$work/right.png" \
-        "60x68+$(((c - 1) * 66 + 4))+$(((r - 1) * 75 + 4))") || return 1
-      if awk -v a="$value" -v b="$best" 'BEGIN { exit !(a > b) }'; then
-        best=$value x=$(((c - 1) * 66 + 33)) y=$(((r - 1) * 75 + 37))
-      fi
-    done
-  done
-  echo "$x $y"
-}
-
 parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
   "$work/rec.s16" &
 recorder=$!
@@ -76,10 +56,11 @@ sleep 3
 press 200 150   # the title: a game starts
 echo "click $(tail -n 1 "$work/presses.txt")"
 sleep 4.5       # the jingle, then ticks with the game music between them
-for attempt in 1 2 3; do
-  cell=$(difference_cell) || fail "no shot of the pair"
-  press $cell
-  echo "pressed the cell at $cell, the likeliest difference"
+for _ in 1 2 3; do
+  pair=$(wait_until 10 pair_on_screen "$main" "$work/cg" "$work/pair.png") || fail "no pair shows"
+  centre=$(difference_centre "$work/cg" "$pair") || fail "pair $pair shows no difference"
+  press $centre
+  echo "pressed the difference of pair $pair at $centre"
   sleep 1.2
 done
 press 100 280   # below the cells: a miss
@@ -214,6 +195,6 @@ done
 "$build/tests/heard_sounds" intact "$rec" "$work/good.u8" \
   "$(find_sound good | awk -v f="$first_cell" '$1 >= f { print $1; exit }')" 2> /dev/null ||
   fail "the hit sound has a drop-out"
-echo "the sound server reported $underruns under-runs of a stream (not asserted:" \
-  "a busy machine's stalls cause them; the effects above were checked whole)"
+echo "the sound server reported $underruns under-runs of a stream (not asserted here, where the" \
+  "server is stopped under the program: pulse_busy.sh asserts none over a whole game)"
 echo "pulse_game.sh: every sound heard at its moment, and the game outlived its sound server"

@@ -64,12 +64,10 @@ score_file() { tr -d '\r' < "$work/dat/my.dat" | paste -sd ' '; }
 # its two pictures; the pair has to be waiting for a click (well over half a
 # second after the previous answer). A pair not recognised gets a miss.
 hit() {
-  local pair box
+  local pair centre
   pair=$(pair_on_screen "$main" "$work/cg" "$work/pair.png") || { click 100 280; return; }
-  box=$(convert "$work/cg/$pair.bmp" "$work/cg/${pair}a.bmp" -compose difference -composite \
-    -threshold 8% -format '%@' info:)
-  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "$run: pair $pair shows no difference"
-  click $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+  centre=$(difference_centre "$work/cg" "$pair") || fail "$run: pair $pair shows no difference"
+  click $centre
 }
 
 # A game from the title: three hits, so the score beats a best of 0, then

@@ -76,3 +76,17 @@ pair_on_screen() {
   done
   return 1
 }
+
+# difference_centre CG-FOLDER PAIR: prints "X Y", the middle of where the
+# pair's two pictures differ, in picture coordinates (at factor 1). Fails
+# when the two pictures do not differ or cannot be read.
+difference_centre() {
+  local box
+  box=$(convert "$1/$2.bmp" "$1/$2a.bmp" -compose difference -composite \
+    -threshold 8% -format '%@' info:) || return 1
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 0)) || {
+    echo "difference_centre: pair $2 shows no difference ($box)" >&2
+    return 1
+  }
+  echo "$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))"
+}

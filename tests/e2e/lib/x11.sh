@@ -13,6 +13,13 @@ under_xvfb() {
   xvfb-run -a -s "$xvfb_args" "$@"
 }
 
+# under_xvfb_sized WxH COMMAND...: the same with a screen of that size.
+under_xvfb_sized() {
+  local size=$1
+  shift
+  xvfb-run -a -s "-noreset -screen 0 ${size}x24" "$@"
+}
+
 # wait_until SECONDS COMMAND...: runs the command every 0.1 s until it
 # succeeds or SECONDS have passed. The deadline is by the clock, so a slow
 # try on a busy machine does not stretch it.
