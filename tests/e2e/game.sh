@@ -71,10 +71,7 @@ wait_until 30 no_longer_shows "$work/now.png" "$work/cg/start.bmp" 400x300+0+0 |
 play_to_the_end 2
 
 click 20 280  # quit
-dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog after quitting"
-xdotool windowfocus --sync "$dialog" key Return
-wait_exit $game || fail "the program did not end after the farewell"
-wait $game || fail "the program ended with status $?"
+answer_farewell $game "quitting" || fail "the game did not close"
 INSIDE
 
 under_xvfb bash "$work/inside.sh" "$work"

@@ -73,10 +73,7 @@ for i in $(seq "$presses"); do
   echo "$press" > "$work/times$i.txt"
   sleep 1.5  # the click and the whole start jingle
   "$work/wm_close" "$main"
-  dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog"
-  xdotool windowfocus --sync "$dialog" key Return
-  wait_exit $game || fail "the program did not end"
-  wait $game || fail "the program ended with status $?"
+  answer_farewell $game || fail "press $i: the game did not close"
   game=
 done
 # parec loses up to a second of what it has not handed on when it is

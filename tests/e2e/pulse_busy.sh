@@ -23,7 +23,7 @@ work=$(mktemp -d)
 . "$here/lib/pulse.sh"
 . "$here/lib/busy.sh"
 probe=
-trap 'kill $probe 2> /dev/null; stop_busy; stop_pulse; rm -rf "$work"' EXIT
+trap 'kill $probe 2> /dev/null || true; stop_busy; stop_pulse; rm -rf "$work"' EXIT
 fail() { echo "pulse_busy.sh: $*" >&2; exit 1; }
 
 source "$here/lib/game_copy.sh"
@@ -70,10 +70,7 @@ echo "played to the result screen: $hits presses on a difference, $misses below 
 sleep 4  # the result screen's music and effect
 pulse_underrun_times > "$work/underruns.txt"
 click 20 280  # quit
-dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog"
-xdotool windowfocus --sync "$dialog" key Return
-wait_exit $game || fail "the program did not end"
-wait $game || fail "the program ended with status $?"
+answer_farewell $game "quitting" || fail "the game did not close"
 game=
 INSIDE
 
@@ -109,5 +106,5 @@ faults=$(grep -c '^fault' "$work/verdicts.txt" || true)
 lines=$(tr -d '\r' < "$work/dat/my.dat" | paste -sd ' ')
 read -r name best flag _ <<< "$lines"
 [ "$name $flag" = "E2E 1" ] && ((best > 0)) || fail "the best score was not saved: $lines"
-echo "pulse_busy.sh: a whole game on a busy machine, no stream of the program ran dry" \
-  "but while the machine stood still ($(wc -l < "$work/verdicts.txt") such); best $best"
+echo "pulse_busy.sh: a whole game on a busy machine; no stream ran dry through the program" \
+  "($(wc -l < "$work/verdicts.txt") times while the machine stood still); best $best"

@@ -83,10 +83,7 @@ press 100 280
 sleep 1
 kill -0 $game 2>/dev/null || fail "the program ended after presses without a sound server"
 "$work/wm_close" "$main"
-dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog without a sound server"
-xdotool windowfocus --sync "$dialog" key Return
-wait_exit $game || fail "the program did not end without a sound server"
-wait $game || fail "the program ended with status $? without a sound server"
+answer_farewell $game "the sound server went away" || fail "the game did not close"
 game=
 
 # No server at all when the program starts (and none spawned for it): as
@@ -196,5 +193,5 @@ done
   "$(find_sound good | awk -v f="$first_cell" '$1 >= f { print $1; exit }')" 2> /dev/null ||
   fail "the hit sound has a drop-out"
 echo "the sound server reported $underruns under-runs of a stream (not asserted here, where the" \
-  "server is stopped under the program: pulse_busy.sh asserts none over a whole game)"
+  "server is stopped under the program; pulse_busy.sh checks a whole game)"
 echo "pulse_game.sh: every sound heard at its moment, and the game outlived its sound server"

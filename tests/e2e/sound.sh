@@ -33,10 +33,7 @@ sleep 1
 xdotool mousemove --window "$main" 200 150 click 1
 sleep 4.5
 "$work/wm_close" "$main"
-dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog"
-xdotool windowfocus --sync "$dialog" key Return
-wait_exit $game || fail "the program did not end"
-wait $game || fail "the program ended with status $?"
+answer_farewell $game || fail "the game did not close"
 
 # Part two: no sound device. The report stays up until dismissed, and it is
 # the only window.

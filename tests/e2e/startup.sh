@@ -49,12 +49,7 @@ done
 below "$best" "$picture_likeness" || fail "picture area does not show cg/start.bmp"
 
 "$work/wm_close" "$main"
-dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog after the close request"
-echo "farewell dialog $dialog"
-xdotool windowfocus --sync "$dialog" key Return
-
-wait_exit $game || fail "the program did not end after the farewell"
-wait $game || fail "the program ended with status $?"
+answer_farewell $game "the close request" || fail "the game did not close"
 INSIDE
 
 under_xvfb bash "$work/inside.sh" "$work"

@@ -53,3 +53,16 @@ process_ended() { ! kill -0 "$1" 2>/dev/null; }
 wait_exit() {
   wait_until "${2:-30}" process_ended "$1"
 }
+
+# answer_farewell PID [WHEN]: answers the game's farewell dialog with
+# Return and waits for the program PID (a child of this shell) to end with
+# status 0; otherwise says what went wrong (after WHEN, if given) on
+# standard error and fails.
+answer_farewell() {
+  local dialog status=0 when=${2:+ $2}
+  dialog=$(wait_window "モフロンちゃん") || { echo "no farewell dialog$when" >&2; return 1; }
+  xdotool windowfocus --sync "$dialog" key Return
+  wait_exit "$1" || { echo "the program did not end after the farewell$when" >&2; return 1; }
+  wait "$1" || status=$?
+  ((status == 0)) || { echo "the program ended with status $status$when" >&2; return 1; }
+}
