@@ -12,9 +12,9 @@
 # virtual machine's processors are paused by its host for up to 100 ms now
 # and then, the server's real-time thread with them, and no buffer short
 # enough for a quick click rides that out. stall_probe notes such pauses on
-# every processor; a report that comes
-# with one is printed loudly as the machine's and is not counted against
-# the program. The best score is saved at the close.
+# every processor; a report that comes with one is printed loudly as the
+# machine's and is not counted against the program. The best score is
+# saved at the close.
 #   tests/e2e/pulse_busy.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
