@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/GameFiles.h"
+#include "platform/ReplaceFile.h"
 
 namespace {
 
@@ -98,24 +98,6 @@ class ScoreReader {
   const std::string& path_;
 };
 
-std::string TempPathFor(const std::string& path) {
-  return path + ".new";
-}
-
-void WriteAll(const std::string& tempPath, const std::string& bytes) {
-  FilePtr file(std::fopen(tempPath.c_str(), "wb"), std::fclose);
-  if (!file) Fail("Cannot create file", tempPath, errno);
-  errno = 0;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                 std::fflush(file.get()) == 0;
-  int error = errno ? errno : EIO;
-  if (std::fclose(file.release()) != 0 && written) {
-    written = false;
-    error = errno ? errno : EIO;
-  }
-  if (!written) Fail("Cannot write file", tempPath, error);
-}
-
 }  // namespace
 
 void ReadScoreFile(const std::string& path, tmy& record) {
@@ -139,18 +121,11 @@ std::string FormatScoreFile(const tmy& record) {
 // The best score must survive a failed write, so the old file is replaced
 // only by a complete new one.
 void WriteScoreFile(const std::string& path, const tmy& record) {
-  const std::string tempPath = TempPathFor(path);
-  try {
-    WriteAll(tempPath, FormatScoreFile(record));
-    std::error_code renamed;
-    std::filesystem::rename(tempPath, path, renamed);
-    if (renamed) Fail("Cannot replace file", path, renamed.message());
-  } catch (const EInOutError&) {
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(tempPath, ignored))
-      std::filesystem::remove(tempPath, ignored);
-    throw;
-  }
+  const std::optional<TReplaceFailure> failure = ReplaceFile(path, FormatScoreFile(record));
+  if (!failure) return;
+  static constexpr const char* kWhat[] = {"Cannot create file", "Cannot write file",
+                                          "Cannot replace file"};
+  Fail(kWhat[failure->step], failure->path, failure->reason);
 }
 
 std::string ScoreFilePath() {

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/Module.h"
+#include "platform/ReplaceFile.h"
 #include "platform/UserFolders.h"
 
 namespace fs = std::filesystem;
@@ -27,17 +30,17 @@ std::string InstalledDataFolder(const fs::path& exeFolder) {
   return (exeFolder.parent_path() / kInstalledDataFolder).lexically_normal().string();
 }
 
-// A half-copied file must never pass for the player's: the copy is renamed
-// into place only when complete.
+// A half-copied file must never pass for the player's: the copy replaces
+// the file whole (platform/ReplaceFile.h).
 void CopyShippedFile(const fs::path& shipped, const fs::path& target) {
   std::error_code error;
   if (!fs::is_regular_file(shipped, error)) return;
+  std::ifstream in(shipped, std::ios::binary);
+  if (!in) return;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  if (in.bad()) return;
   fs::create_directories(target.parent_path(), error);
-  if (error) return;
-  const fs::path part = target.string() + ".new";
-  fs::copy_file(shipped, part, fs::copy_options::overwrite_existing, error);
-  if (!error) fs::rename(part, target, error);
-  if (error) fs::remove(part, error);
+  if (!error) ReplaceFile(target.string(), bytes);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "platform/ReplaceFile.h"
 #include "platform/UserFolders.h"
 #include "platform/ViewScale.h"
 
@@ -67,20 +67,7 @@ TPlayerSettings ReadSettingsFile(const std::filesystem::path& path) {
 bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  const std::filesystem::path temporary = path.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << Text(settings);
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
-  return false;
+  return !ReplaceFile(path.string(), Text(settings));
 }
 
 bool ParseWholeNumber(const std::string& text, int low, int high, int& out) {

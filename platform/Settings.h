@@ -22,8 +22,8 @@ constexpr int kVolumeStep = 20;
 std::filesystem::path SettingsFilePath();
 
 TPlayerSettings ReadSettingsFile(const std::filesystem::path& path);
-// Writes a new file beside the old one and renames it over, so a crash
-// never leaves half a file; creates the folder. False when it could not.
+// Replaces the file whole (platform/ReplaceFile.h), creating its folder.
+// False when it could not.
 bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings);
 
 // Plain decimal digits making a number in low..high; out is left alone
