@@ -25,6 +25,7 @@
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"
 #include "tests/common/BmpWriter.h"
+#include "tests/common/TestFolder.h"
 
 namespace round_fixture {
 
@@ -127,10 +128,7 @@ class RoundFixture : public ::testing::Test {
     ResetVirtualScreen();
     ResetGameState();
     VirtualSetTime(1000);
-    folder_ = fs::temp_directory_path() /
-              ("mofron-rounds-" +
-               OwnName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
+    folder_ = FreshTestFolder("mofron-rounds");
     fs::create_directories(folder_ / "dat");
     // Links to the suite's pictures: a test may remove or replace them
     // (WriteBmp makes a new file), never change them in place.

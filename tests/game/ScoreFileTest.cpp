@@ -9,6 +9,7 @@
 #include "FileBytes.h"
 #include "game/ScoreFile.h"
 #include "platform/Exception.h"
+#include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,11 +18,7 @@ namespace {
 class ScoreFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("score-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = FreshTestFolder("score");
     path_ = (folder_ / "my.dat").string();
   }
   void TearDown() override { fs::remove_all(folder_); }

@@ -18,6 +18,7 @@
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"
+#include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -69,10 +70,7 @@ class StartupTest : public ::testing::Test {
     ResetGameState();
     VirtualSetTime(4321);
     RandSeed = 0;
-    folder_ =
-        fs::temp_directory_path() /
-        ("mofron-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
+    folder_ = FreshTestFolder("mofron");
     fs::create_directories(folder_ / "cg");
     fs::create_directories(folder_ / "dat");
     fs::copy_file(TestData() / "start.bmp", folder_ / "cg" / "start.bmp");

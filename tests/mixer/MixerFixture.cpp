@@ -9,17 +9,14 @@
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualWaveOut.h"
+#include "tests/common/TestFolder.h"
 
 void MixerTest::SetUp() {
   ResetMixerUnitForTests();
   UseVirtualBackend();
   ResetWindowsForTests();
   VirtualSetTime(0);
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ = std::filesystem::temp_directory_path() /
-            ("mixer-" + std::string(info->test_suite_name()) + "-" + info->name());
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
+  folder_ = FreshTestFolder("mixer");
   SetProfileFolder(folder_.string());
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Module.h"
 #include "platform/Profile.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ const ProfileCase kCases[] = {
 class ProfileTest : public ::testing::TestWithParam<ProfileCase> {
  protected:
   void SetUp() override {
-    // Cases run in parallel: each gets a folder of its own.
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    folder_ = std::filesystem::temp_directory_path() / ("mixer-profile-" + name);
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = FreshTestFolder("mixer-profile");
     SetProfileFolder(folder_.string());
   }
   void TearDown() override {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/GameFiles.h"
+#include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -41,11 +42,7 @@ bool ReadOnly(const std::string&) {
 class GameFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("mofron-files-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = FreshTestFolder("mofron-files");
     setenv("HOME", (root_ / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
   }

@@ -8,6 +8,7 @@
 #include "platform/PlayerSettings.h"
 #include "platform/Settings.h"
 #include "platform/SoundLevel.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("mofron-settings-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
+  void SetUp() override { folder_ = FreshTestFolder("mofron-settings"); }
   void TearDown() override {
     StartPlayerSettings({}, {}, {});
     fs::remove_all(folder_);
