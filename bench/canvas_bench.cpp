@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/Graphics.h"
+#include "platform/classes/graphics/Graphics.h"
 
 namespace {
 

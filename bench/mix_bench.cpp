@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mixer/Mixer.h"
-#include "platform/Messages.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 

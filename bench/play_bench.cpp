@@ -15,7 +15,7 @@
 
 #include "mixer/Mixer.h"
 #include "mixer/Wave.h"
-#include "platform/Messages.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 

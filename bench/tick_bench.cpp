@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "game/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Messages.h"
-#include "platform/Module.h"
-#include "platform/Random.h"
+#include "platform/classes/Application.h"
+#include "platform/system/messages/Messages.h"
+#include "platform/system/module/Module.h"
+#include "platform/classes/Random.h"
 #include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"

@@ -1,5 +1,5 @@
 # Compiles files into a target as named module resources of one type, found
-# at run time through platform/Resources.h (FindResourceA and friends). A
+# at run time through platform/system/module/Resources.h (FindResourceA and friends). A
 # name written "#101" stands for the resource number 101.
 #
 #   mofron_embed_resources(<target> TYPE <type> RESOURCES <name> <file> ...

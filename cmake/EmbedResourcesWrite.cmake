@@ -3,7 +3,7 @@
 string(REPLACE "|" ";" names "${NAMES}")
 string(REPLACE "|" ";" files "${FILES}")
 set(body "// Generated from the build's resource files; do not edit.\n")
-string(APPEND body "#include \"platform/Resources.h\"\n\nnamespace {\n")
+string(APPEND body "#include \"platform/system/module/Resources.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(file IN LISTS files)

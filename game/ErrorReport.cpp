@@ -1,6 +1,6 @@
 #include "game/ErrorReport.h"
 
-#include "platform/Application.h"
+#include "platform/classes/Application.h"
 
 namespace {
 bool reporting = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Errors that reach a handler of the game (a picture that cannot be loaded)
 // are shown in the standard error box and the game goes on.
-#include "platform/Component.h"
+#include "platform/classes/Component.h"
 
 // Call inside a catch block: reports the error being handled, unless one
 // such report is still up. The box is modal but timers keep ticking under

@@ -1,7 +1,7 @@
 #include "game/ScoreFile.h"
 #include "game/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Random.h"
+#include "platform/classes/Application.h"
+#include "platform/classes/Random.h"
 
 // An error in LoadScore or in loading the title picture is not caught here:
 // the form reports it in the error box and the remaining steps are skipped.

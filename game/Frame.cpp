@@ -1,6 +1,6 @@
 #include "game/Frame.h"
 
-#include "platform/Random.h"
+#include "platform/classes/Random.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // How the pictures reach the back buffer and the back buffer the screen.
 // Every frame trembles: each copy draws its own jitter from the game's
 // random generator, in the order its parameters are listed.
-#include "platform/Graphics.h"
+#include "platform/classes/graphics/Graphics.h"
 
 inline constexpr int kAreaWidth = 400;  // the picture area
 inline constexpr int kAreaHeight = 300;

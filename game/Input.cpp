@@ -5,7 +5,7 @@
 #include "game/ErrorReport.h"
 #include "game/HitTest.h"
 #include "game/Unit1.h"
-#include "platform/Application.h"
+#include "platform/classes/Application.h"
 
 namespace {
 constexpr std::int32_t kGameSeconds = 50;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/Random.h"
+#include "platform/classes/Random.h"
 
 namespace {
 // Where each pair's artwork was changed; pairs 8 and 9 share a cell with

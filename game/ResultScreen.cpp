@@ -4,7 +4,7 @@
 
 #include "game/Frame.h"
 #include "game/Unit1.h"
-#include "platform/Random.h"
+#include "platform/classes/Random.h"
 
 namespace {
 

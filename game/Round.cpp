@@ -8,7 +8,7 @@
 #include "game/Frame.h"
 #include "game/PairChoice.h"
 #include "game/Unit1.h"
-#include "platform/Application.h"
+#include "platform/classes/Application.h"
 
 namespace {
 

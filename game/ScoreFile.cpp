@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "game/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Exception.h"
+#include "platform/classes/Application.h"
+#include "platform/classes/Dialogs.h"
+#include "platform/classes/Exception.h"
 #include "platform/GameFiles.h"
-#include "platform/ReplaceFile.h"
+#include "platform/system/files/ReplaceFile.h"
 
 namespace {
 

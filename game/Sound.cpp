@@ -2,7 +2,7 @@
 
 #include "game/SoundListener.h"
 #include "game/Unit1.h"
-#include "platform/Application.h"
+#include "platform/classes/Application.h"
 
 // The sound front-end. Effects go to the mixer on channel 0, the voice on
 // channel 1, music to the media player. A sound that cannot be had is simply

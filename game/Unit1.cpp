@@ -1,7 +1,7 @@
 #include "game/Unit1.h"
 
-#include "platform/Exception.h"
-#include "platform/Resources.h"
+#include "platform/classes/Exception.h"
+#include "platform/system/module/Resources.h"
 
 TForm1* Form1 = nullptr;
 

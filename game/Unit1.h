@@ -7,11 +7,11 @@
 
 #include "game/GameState.h"
 #include "mixer/MixerComponent.h"
-#include "platform/Button.h"
-#include "platform/Form.h"
-#include "platform/Image.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Timer.h"
+#include "platform/classes/Button.h"
+#include "platform/classes/Form.h"
+#include "platform/classes/Image.h"
+#include "platform/classes/MediaPlayer.h"
+#include "platform/classes/Timer.h"
 
 class TForm1 : public TForm {
  public:

@@ -7,7 +7,7 @@
 
 #include "game/Unit1.h"
 #include "mixer/Mixer.h"
-#include "platform/Application.h"
+#include "platform/classes/Application.h"
 #include "platform/CommandLine.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlVideoDriver.h"

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "mixer/Mixer.h"
-#include "platform/WaveOut.h"
+#include "platform/system/media/WaveOut.h"
 
 using WaveBuffer = std::unique_ptr<std::uint8_t[]>;
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "mixer/Wave.h"
-#include "platform/Exception.h"
-#include "platform/Messages.h"
-#include "platform/WaveOut.h"
+#include "platform/classes/Exception.h"
+#include "platform/system/messages/Messages.h"
+#include "platform/system/media/WaveOut.h"
 
 // The mixer's one error type: its message is the whole of it.
 class EMixerError : public Exception {

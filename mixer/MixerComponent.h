@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mixer/Mixer.h"
-#include "platform/Controls.h"
+#include "platform/classes/Controls.h"
 
 // The size that callers have always put in a play request's size field
 // (the record as laid out with 32-bit handles); the mixer does not read it.

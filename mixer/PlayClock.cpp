@@ -1,7 +1,7 @@
 // Which byte of the output stream is being heard now: the device's own byte
 // count moved by an offset, or the system time times the byte rate.
 #include "mixer/Mixer.h"
-#include "platform/Events.h"
+#include "platform/system/messages/Events.h"
 
 namespace {
 

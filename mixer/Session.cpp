@@ -5,7 +5,7 @@
 
 #include "mixer/Mixer.h"
 #include "mixer/SessionConfig.h"
-#include "platform/ModuleFileName.h"
+#include "platform/system/module/ModuleFileName.h"
 
 namespace {
 

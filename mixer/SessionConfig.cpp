@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Profile.h"
+#include "platform/system/module/Profile.h"
 
 namespace {
 

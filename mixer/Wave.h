@@ -4,7 +4,7 @@
 // of the session that was current, so that playing only ever adds bytes.
 #include <cstdint>
 
-#include "platform/Resources.h"
+#include "platform/system/module/Resources.h"
 
 struct MixSession;
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/Module.h"
-#include "platform/ReplaceFile.h"
-#include "platform/UserFolders.h"
+#include "platform/system/module/Module.h"
+#include "platform/system/files/ReplaceFile.h"
+#include "platform/system/files/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ std::string InstalledDataFolder(const fs::path& exeFolder) {
 }
 
 // A half-copied file must never pass for the player's: the copy replaces
-// the file whole (platform/ReplaceFile.h).
+// the file whole (platform/system/files/ReplaceFile.h).
 void CopyShippedFile(const fs::path& shipped, const fs::path& target) {
   std::error_code error;
   if (!fs::is_regular_file(shipped, error)) return;

@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/ReplaceFile.h"
-#include "platform/UserFolders.h"
+#include "platform/system/files/ReplaceFile.h"
+#include "platform/system/files/UserFolders.h"
 #include "platform/ViewScale.h"
 
 namespace {

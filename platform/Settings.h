@@ -22,7 +22,7 @@ constexpr int kVolumeStep = 20;
 std::filesystem::path SettingsFilePath();
 
 TPlayerSettings ReadSettingsFile(const std::filesystem::path& path);
-// Replaces the file whole (platform/ReplaceFile.h), creating its folder.
+// Replaces the file whole (platform/system/files/ReplaceFile.h), creating its folder.
 // False when it could not.
 bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings);
 

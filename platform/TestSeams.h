@@ -2,7 +2,7 @@
 // Hooks that only tests (and benchmarks) call, to put the platform's
 // unit-wide state back as it was at start-up between cases. The program
 // itself never calls them. The other layers keep theirs beside the state they
-// reset: TApplication::ResetForTests (platform/Application.h),
+// reset: TApplication::ResetForTests (platform/classes/Application.h),
 // ResetMixerUnitForTests (mixer/Mixer.h), ResetGameState (game/GameState.h)
 // and the game's sound listener (game/SoundListener.h).
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Graphics.h"
+#include "platform/classes/graphics/Graphics.h"
 
 int DefaultViewScale(int clientWidth, int clientHeight, int frameWidth, int frameHeight,
                      int usableWidth, int usableHeight) {

@@ -1,7 +1,7 @@
 #include "PairCheck.h"
 
-#include "platform/Exception.h"
-#include "platform/Graphics.h"
+#include "platform/classes/Exception.h"
+#include "platform/classes/graphics/Graphics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "PairCheck.h"
-#include "platform/Graphics.h"
+#include "platform/classes/graphics/Graphics.h"
 
 namespace {
 

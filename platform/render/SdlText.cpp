@@ -7,7 +7,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "platform/Exception.h"
+#include "platform/classes/Exception.h"
 #include "platform/render/TextRender.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/MediaPlayer.h"
-#include "platform/Messages.h"
+#include "platform/classes/MediaPlayer.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/SoundLevel.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMedia.h"

@@ -1,9 +1,9 @@
 #include <SDL.h>
 
-#include "platform/Exception.h"
+#include "platform/classes/Exception.h"
 #include "platform/GameFiles.h"
-#include "platform/Module.h"
-#include "platform/WaveOut.h"
+#include "platform/system/module/Module.h"
+#include "platform/system/media/WaveOut.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplayLoss.h"

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/Graphics.h"
+#include "platform/classes/Dialogs.h"
+#include "platform/classes/graphics/Graphics.h"
 #include "platform/ViewScale.h"
 #include "platform/sdl/SdlWindowLook.h"
 #include "platform/sdl/SdlWindows.h"

@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "platform/Events.h"
-#include "platform/WindowMessages.h"
+#include "platform/classes/Application.h"
+#include "platform/system/messages/Events.h"
+#include "platform/system/messages/WindowMessages.h"
 #include "platform/sdl/SdlWindows.h"
 
 namespace {

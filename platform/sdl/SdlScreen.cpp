@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Exception.h"
-#include "platform/Form.h"
-#include "platform/Image.h"
+#include "platform/classes/Exception.h"
+#include "platform/classes/Form.h"
+#include "platform/classes/Image.h"
 #include "platform/PlayerSettings.h"
-#include "platform/Screen.h"
+#include "platform/classes/Screen.h"
 #include "platform/ViewScale.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/messages/WindowMessages.h"
 #include "platform/sdl/SdlComfortKeys.h"
 #include "platform/sdl/SdlWindowLook.h"
 #include "platform/sdl/SdlWindows.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Starts SDL's video system on a driver that shows windows to a person.
-#include "platform/Exception.h"
+#include "platform/classes/Exception.h"
 
 // No display could be opened; the message is the whole line to print.
 class ENoDisplay : public Exception {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/SoundLevel.h"
-#include "platform/WaveOutDevice.h"
+#include "platform/system/media/WaveOutDevice.h"
 #include "platform/sdl/SdlAudio.h"
 
 namespace {

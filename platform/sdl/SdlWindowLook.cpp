@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/Resources.h"
+#include "platform/system/module/Resources.h"
 
 #ifdef MOFRON_HAVE_X11
 #include <X11/Xlib.h>

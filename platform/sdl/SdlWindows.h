@@ -3,7 +3,7 @@
 // to whom, and putting a bitmap on a window.
 #include <SDL.h>
 
-#include "platform/Graphics.h"
+#include "platform/classes/graphics/Graphics.h"
 
 class SdlWindowSink {
  public:

@@ -1,7 +1,7 @@
 #include "platform/virtual/VirtualEvents.h"
 
-#include "platform/Events.h"
-#include "platform/MessageLoop.h"
+#include "platform/system/messages/Events.h"
+#include "platform/system/messages/MessageLoop.h"
 
 namespace {
 std::uint32_t virtualNow = 0;

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/MediaPlayer.h"
+#include "platform/classes/MediaPlayer.h"
 
 namespace {
 std::vector<std::string> mediaLog;

@@ -1,9 +1,9 @@
 #include "platform/virtual/VirtualScreen.h"
 
-#include "platform/Application.h"
-#include "platform/MessageLoop.h"
-#include "platform/Screen.h"
-#include "platform/WindowMessages.h"
+#include "platform/classes/Application.h"
+#include "platform/system/messages/MessageLoop.h"
+#include "platform/classes/Screen.h"
+#include "platform/system/messages/WindowMessages.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
+#include "platform/classes/Controls.h"
+#include "platform/classes/Dialogs.h"
 
 struct VirtualDialog {
   TDialogKind kind;

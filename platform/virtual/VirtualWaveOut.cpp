@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/WaveOutDevice.h"
+#include "platform/system/media/WaveOutDevice.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WaveOut.h"
+#include "platform/system/media/WaveOut.h"
 
 struct VirtualWaveDevice {
   std::string name = "Virtual Wave Out";

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/Graphics.h"
+#include "platform/classes/graphics/Graphics.h"
 
 namespace test_bmp {
 

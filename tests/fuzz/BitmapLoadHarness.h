@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Exception.h"
-#include "platform/Graphics.h"
+#include "platform/classes/Exception.h"
+#include "platform/classes/graphics/Graphics.h"
 
 enum class BitmapOutcome { Loaded, Refused, Inconsistent };
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/ScoreFile.h"
-#include "platform/Exception.h"
+#include "platform/classes/Exception.h"
 
 enum class ScoreOutcome { Read, Refused, Inconsistent };
 

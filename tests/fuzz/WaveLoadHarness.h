@@ -7,7 +7,7 @@
 
 #include "mixer/Mixer.h"
 #include "mixer/Wave.h"
-#include "platform/Riff.h"
+#include "platform/system/media/Riff.h"
 
 enum class LoadOutcome { Loaded, Refused, Inconsistent };
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/WaveLoadHarness.h"
-#include "platform/Profile.h"
+#include "platform/system/module/Profile.h"
 #include "platform/virtual/Virtual.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,7 +8,7 @@
 
 #include "FileBytes.h"
 #include "game/ScoreFile.h"
-#include "platform/Exception.h"
+#include "platform/classes/Exception.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "mixer/MixerFixture.h"
 #include "mixer/WavWriter.h"
 #include "mixer/Wave.h"
-#include "platform/MessageLoop.h"
+#include "platform/system/messages/MessageLoop.h"
 #include "platform/virtual/VirtualWaveOut.h"
 
 namespace {

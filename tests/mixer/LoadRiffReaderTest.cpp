@@ -7,7 +7,7 @@
 #include <string>
 
 #include "WavWriter.h"
-#include "platform/Riff.h"
+#include "platform/system/media/Riff.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "MixerFixture.h"
 #include "WavWriter.h"
 #include "mixer/Wave.h"
-#include "platform/Riff.h"
+#include "platform/system/media/Riff.h"
 
 namespace {
 

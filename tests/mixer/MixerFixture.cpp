@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "platform/MessageLoop.h"
-#include "platform/Messages.h"
-#include "platform/Profile.h"
+#include "platform/system/messages/MessageLoop.h"
+#include "platform/system/messages/Messages.h"
+#include "platform/system/module/Profile.h"
 #include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"

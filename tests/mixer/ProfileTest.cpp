@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Module.h"
-#include "platform/Profile.h"
+#include "platform/system/module/Module.h"
+#include "platform/system/module/Profile.h"
 #include "tests/common/TestFolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "PlayFixture.h"
-#include "platform/MessageLoop.h"
-#include "platform/Messages.h"
+#include "platform/system/messages/MessageLoop.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/virtual/VirtualWaveOut.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "MixerFixture.h"
-#include "platform/ModuleFileName.h"
+#include "platform/system/module/ModuleFileName.h"
 #include "platform/virtual/VirtualWaveOut.h"
 
 namespace {

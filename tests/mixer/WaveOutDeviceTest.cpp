@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/MessageLoop.h"
-#include "platform/Messages.h"
+#include "platform/system/messages/MessageLoop.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualWaveOut.h"

@@ -6,8 +6,8 @@
 #include "WavWriter.h"
 #include "mixer/HeldPlays.h"
 #include "mixer/Wave.h"
-#include "platform/Messages.h"
-#include "platform/Riff.h"
+#include "platform/system/messages/Messages.h"
+#include "platform/system/media/Riff.h"
 #include "platform/TestSeams.h"
 
 namespace {

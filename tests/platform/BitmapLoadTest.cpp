@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exception.h"
-#include "platform/Graphics.h"
+#include "platform/classes/Exception.h"
+#include "platform/classes/graphics/Graphics.h"
 #include "tests/common/BmpWriter.h"
 
 namespace {

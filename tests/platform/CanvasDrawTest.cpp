@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Exception.h"
-#include "platform/Graphics.h"
+#include "platform/classes/Exception.h"
+#include "platform/classes/graphics/Graphics.h"
 #include "platform/render/TextRender.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Button.h"
-#include "platform/Dialogs.h"
-#include "platform/Exception.h"
-#include "platform/Image.h"
-#include "platform/MessageLoop.h"
+#include "platform/classes/Application.h"
+#include "platform/classes/Button.h"
+#include "platform/classes/Dialogs.h"
+#include "platform/classes/Exception.h"
+#include "platform/classes/Image.h"
+#include "platform/system/messages/MessageLoop.h"
 #include "platform/TestSeams.h"
-#include "platform/Timer.h"
-#include "platform/WindowMessages.h"
+#include "platform/classes/Timer.h"
+#include "platform/system/messages/WindowMessages.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Random.h"
+#include "platform/classes/Random.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/Messages.h"
-#include "platform/Resources.h"
+#include "platform/system/messages/Messages.h"
+#include "platform/system/module/Resources.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Graphics.h"
+#include "platform/classes/graphics/Graphics.h"
 #include "platform/ViewScale.h"
 
 namespace {
