@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "game/Unit1.h"
+#include "options/GameFiles.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Exception.h"
-#include "platform/GameFiles.h"
-#include "platform/system/files/ReplaceFile.h"
+#include "platform/system/files/WriteFileAtomically.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ std::string FormatScoreFile(const tmy& record) {
 // The best score must survive a failed write, so the old file is replaced
 // only by a complete new one.
 void WriteScoreFile(const std::string& path, const tmy& record) {
-  const std::optional<TReplaceFailure> failure = ReplaceFile(path, FormatScoreFile(record));
+  const std::optional<TReplaceFailure> failure = WriteFileAtomically(path, FormatScoreFile(record));
   if (!failure) return;
   static constexpr const char* kWhat[] = {"Cannot create file", "Cannot write file",
                                           "Cannot replace file"};

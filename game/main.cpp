@@ -7,8 +7,9 @@
 
 #include "game/Unit1.h"
 #include "mixer/Mixer.h"
+#include "options/CommandLine.h"
+#include "options/GameOptions.h"
 #include "platform/classes/Application.h"
-#include "platform/CommandLine.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlVideoDriver.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   try {
     MixerStartUp();
     UseSdlBackend();
+    UseGameOptions();
     Application.Initialize();
     Application.Title = "モフロンちゃん";
     Application.CreateForm(Form1);

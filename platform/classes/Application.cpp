@@ -2,16 +2,28 @@
 
 #include <cstdio>
 
+#include "platform/TestSeams.h"
+#include "platform/classes/ApplicationHooks.h"
 #include "platform/classes/Dialogs.h"
-#include "platform/GameFiles.h"
+#include "platform/classes/Screen.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/module/Module.h"
-#include "platform/classes/Screen.h"
-#include "platform/TestSeams.h"
 
 TApplication Application;
 
 namespace {
+
+// Forms and dialogs reach the application through this table.
+[[maybe_unused]] const bool hooksSet =
+    (SetApplicationHooks({
+         [](TObject* sender) { Application.HandleException(sender); },
+         [](const TForm* form) { return Application.MainForm() == form; },
+         [] { Application.Terminate(); },
+         [] { return Application.SessionEnding(); },
+         [] { return Application.Title; },
+     }),
+     true);
+
 void PresentMainForm() {
   TForm* form = Application.MainForm();
   if (form && form->Showing()) GetScreenOps().PresentForm(*form);
@@ -31,7 +43,7 @@ std::string TApplication::ExeFolder() const {
 }
 
 std::string TApplication::DataFolder() const {
-  return GameDataFolder();
+  return GetDataFolder();
 }
 
 void TApplication::Run() {

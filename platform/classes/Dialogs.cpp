@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/classes/Application.h"
+#include "platform/classes/ApplicationHooks.h"
 #include "platform/system/messages/MessageLoop.h"
 
 namespace {
@@ -37,17 +37,17 @@ bool DialogsHaveABackEnd() {
 // desktop ends the program is nobody left to answer: the dialog goes, and
 // one asked for from then on is only written out.
 void RunModalDialog(TDialogKind kind, const std::string& caption, const std::string& text) {
-  if (Application.SessionEnding()) {
+  if (ApplicationHooks().SessionEnding()) {
     PrintDialog(kind, caption, text);
     return;
   }
   const DialogOps ops = currentOps;
   void* dialog = ops.Open(kind, caption, text);
-  while (!ops.Dismissed(dialog) && !Application.SessionEnding()) {
+  while (!ops.Dismissed(dialog) && !ApplicationHooks().SessionEnding()) {
     try {
       if (ProcessMessages() > 0) continue;
     } catch (...) {
-      Application.HandleException(nullptr);
+      ApplicationHooks().HandleException(nullptr);
       continue;
     }
     WaitForEventsOrNextTimer();
@@ -56,7 +56,7 @@ void RunModalDialog(TDialogKind kind, const std::string& caption, const std::str
 }
 
 void ShowMessage(const std::string& text) {
-  RunModalDialog(TDialogKind::Message, Application.Title, text);
+  RunModalDialog(TDialogKind::Message, ApplicationHooks().Title(), text);
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {

@@ -1,6 +1,6 @@
 #include "platform/classes/Form.h"
 
-#include "platform/classes/Application.h"
+#include "platform/classes/ApplicationHooks.h"
 #include "platform/classes/Screen.h"
 #include "platform/system/messages/WindowMessages.h"
 
@@ -23,7 +23,7 @@ void TForm::AfterConstruction() {
   try {
     if (OnCreate) OnCreate(this);
   } catch (...) {
-    Application.HandleException(this);
+    ApplicationHooks().HandleException(this);
   }
 }
 
@@ -32,7 +32,7 @@ void TForm::BeforeDestruction() {
   try {
     if (OnDestroy) OnDestroy(this);
   } catch (...) {
-    Application.HandleException(this);
+    ApplicationHooks().HandleException(this);
   }
 }
 
@@ -60,20 +60,20 @@ void TForm::Close() {
   } catch (...) {
     // The close event failed part-way; keeping the window would not undo
     // that, so it is reported and the window closes.
-    Application.HandleException(this);
+    ApplicationHooks().HandleException(this);
   }
   closing_ = false;
   if (action == caNone) return;
   closed_ = true;
   Hide();
-  if (Application.MainForm() == this) Application.Terminate();
+  if (ApplicationHooks().IsMainForm(this)) ApplicationHooks().Terminate();
 }
 
 void TForm::EndSession() {
   try {
     if (OnEndSession) OnEndSession(this);
   } catch (...) {
-    Application.HandleException(this);
+    ApplicationHooks().HandleException(this);
   }
 }
 

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "platform/classes/MediaPlayer.h"
-#include "platform/system/messages/Messages.h"
-#include "platform/SoundLevel.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMedia.h"
+#include "platform/system/media/SoundLevel.h"
+#include "platform/system/messages/Messages.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include <SDL.h>
 
 #include "platform/classes/Exception.h"
-#include "platform/GameFiles.h"
-#include "platform/system/module/Module.h"
-#include "platform/system/media/WaveOut.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplayLoss.h"
@@ -11,6 +8,8 @@
 #include "platform/sdl/SdlMedia.h"
 #include "platform/sdl/SdlVideoDriver.h"
 #include "platform/sdl/SdlWindows.h"
+#include "platform/system/media/WaveOut.h"
+#include "platform/system/module/Module.h"
 
 void UseSdlBackend() {
   AskServerForShortBuffers();
@@ -28,7 +27,6 @@ void UseSdlBackend() {
     SetExeFolder(base);
     SDL_free(base);
   }
-  UseGameFiles(LocateGameFiles(GetExeFolder()));
   UseSdlEvents();
   UseSdlScreen();
   UseSdlDialogs();

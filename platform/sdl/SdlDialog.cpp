@@ -3,9 +3,10 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/classes/ComfortOps.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/graphics/Graphics.h"
-#include "platform/ViewScale.h"
+#include "platform/classes/graphics/ViewPlacement.h"
 #include "platform/sdl/SdlWindowLook.h"
 #include "platform/sdl/SdlWindows.h"
 
@@ -38,7 +39,7 @@ class DialogWindow : public SdlWindowSink {
   DialogWindow(TDialogKind kind, const std::string& caption, const std::string& text)
       : kind_(kind),
         lines_(Lines(text)),
-        scale_(std::clamp(GetSdlMainView().scale, 1, kMaxViewScale)) {
+        scale_(std::clamp(GetSdlMainView().scale, 1, GetComfortOps().MaxWindowScale)) {
     Layout();
     int left = SDL_WINDOWPOS_CENTERED, top = SDL_WINDOWPOS_CENTERED;
     CentreOnMainWindow(left, top);

@@ -1,18 +1,20 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/classes/ComfortOps.h"
 #include "platform/classes/Exception.h"
 #include "platform/classes/Form.h"
 #include "platform/classes/Image.h"
-#include "platform/PlayerSettings.h"
 #include "platform/classes/Screen.h"
-#include "platform/ViewScale.h"
-#include "platform/system/messages/WindowMessages.h"
+#include "platform/classes/graphics/ViewPlacement.h"
 #include "platform/sdl/SdlComfortKeys.h"
+#include "platform/sdl/SdlPressMapping.h"
 #include "platform/sdl/SdlWindowLook.h"
 #include "platform/sdl/SdlWindows.h"
+#include "platform/system/messages/WindowMessages.h"
 
 namespace {
 
@@ -24,13 +26,13 @@ struct ShownImage {
   bool operator==(const ShownImage&) const = default;
 };
 
-// The factor a window gets when the player chose none: as large as fits
-// comfortably on the desktop.
-int DisplayDefaultScale(const TForm& form) {
+// The form's window against the desktop it opens on.
+TViewFit ViewFit(const TForm& form) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kMinViewScale;
-  return DefaultViewScale(form.ClientWidth(), form.ClientHeight(), TForm::FrameWidth,
-                          TForm::FrameHeight, usable.w, usable.h);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+  return {form.ClientWidth(), form.ClientHeight(),
+          TForm::FrameWidth,  TForm::FrameHeight,
+          usable.w,           usable.h};
 }
 
 // The client area is drawn at its own size and shown enlarged by a whole
@@ -39,8 +41,7 @@ int DisplayDefaultScale(const TForm& form) {
 class FormWindow : public SdlWindowSink {
  public:
   explicit FormWindow(TForm& form) : form_(form) {
-    const TPlayerSettings& settings = CurrentPlayerSettings();
-    windowScale_ = settings.Scale != 0 ? settings.Scale : DisplayDefaultScale(form);
+    windowScale_ = std::max(1, GetComfortOps().OpeningScale(ViewFit(form)));
     int position =
         form.Position == poScreenCenter ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
     Uint32 flags = SDL_WINDOW_SHOWN | (form.BorderStyle == bsSizeable ? SDL_WINDOW_RESIZABLE : 0);
@@ -51,7 +52,7 @@ class FormWindow : public SdlWindowSink {
     RegisterSdlWindow(window_, this);
     SetSdlWindowTitle(window_, form.Caption);
     SetSdlWindowIcon(window_);
-    if (settings.Fullscreen) SetFullscreen(true);
+    if (GetComfortOps().OpensFullscreen()) SetFullscreen(true);
   }
   ~FormWindow() override {
     if (!window_) return;
@@ -115,13 +116,14 @@ class FormWindow : public SdlWindowSink {
     }
   }
 
+  TSdlWindowView View() const {
+    TSdlWindowView view{0, 0, windowScale_, fullscreen_};
+    SDL_GetWindowSize(window_, &view.Width, &view.Height);
+    return view;
+  }
+
   TViewPlacement Placement() const {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    const int scale =
-        fullscreen_ ? FittingViewScale(form_.ClientWidth(), form_.ClientHeight(), width, height)
-                    : windowScale_;
-    return PlaceView(form_.ClientWidth(), form_.ClientHeight(), width, height, scale);
+    return SdlViewPlacement(View(), form_.ClientWidth(), form_.ClientHeight());
   }
 
   void HandleKey(const SDL_KeyboardEvent& event) {
@@ -129,31 +131,24 @@ class FormWindow : public SdlWindowSink {
       case TComfortAction::ToggleFullscreen:
         return SetFullscreen(!fullscreen_);
       case TComfortAction::Larger:
-        return SetWindowScale(windowScale_ + 1);
+        return ChangeWindowScale(TScaleStep::Larger);
       case TComfortAction::Smaller:
-        return SetWindowScale(windowScale_ - 1);
+        return ChangeWindowScale(TScaleStep::Smaller);
       case TComfortAction::ToggleMute:
-        return ChangePlayerSettings([](TPlayerSettings& s) { s.Muted = !s.Muted; });
+        return GetComfortOps().SoundKeyPressed(TSoundKey::ToggleMute);
       case TComfortAction::Louder:
-        return ChangePlayerSettings([](TPlayerSettings& s) {
-          s.Muted = false;
-          s.Volume = VolumeStepUp(s.Volume);
-        });
+        return GetComfortOps().SoundKeyPressed(TSoundKey::Louder);
       case TComfortAction::Quieter:
-        return ChangePlayerSettings([](TPlayerSettings& s) {
-          s.Muted = false;
-          s.Volume = VolumeStepDown(s.Volume);
-        });
+        return GetComfortOps().SoundKeyPressed(TSoundKey::Quieter);
       case TComfortAction::None:
         return;
     }
   }
 
-  void SetWindowScale(int scale) {
-    scale = std::clamp(scale, kMinViewScale, kMaxViewScale);
+  void ChangeWindowScale(TScaleStep step) {
+    const int scale = std::max(1, GetComfortOps().ChangeScale(windowScale_, step, ViewFit(form_)));
     if (scale == windowScale_) return;
     windowScale_ = scale;
-    ChangePlayerSettings([scale](TPlayerSettings& s) { s.Scale = scale; });
     Update();
     Present();
   }
@@ -162,23 +157,16 @@ class FormWindow : public SdlWindowSink {
     // The desktop's own mode: no mode switch, the picture is centred on it.
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     fullscreen_ = on;
-    ChangePlayerSettings([on](TPlayerSettings& s) { s.Fullscreen = on; });
+    GetComfortOps().FullscreenChanged(on);
     Update();
     Present();
   }
 
   void Press(const SDL_MouseButtonEvent& event) {
-    static const std::map<Uint8, std::uint32_t> kMessages{{SDL_BUTTON_LEFT, WM_LBUTTONDOWN},
-                                                          {SDL_BUTTON_RIGHT, WM_RBUTTONDOWN},
-                                                          {SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN}};
-    auto message = kMessages.find(event.button);
-    if (message == kMessages.end()) return;
-    int x = 0, y = 0;
-    // A press on the black border around the picture reaches nothing.
-    if (!WindowToPicture(Placement(), form_.ClientWidth(), form_.ClientHeight(), event.x, event.y,
-                         x, y))
-      return;
-    PostMessageA(form_.Handle(), message->second, HeldKeys(), MakeMousePos(x, y));
+    const std::optional<TFormPress> press = MapSdlPress(event.button, event.x, event.y, View(),
+                                                        form_.ClientWidth(), form_.ClientHeight());
+    if (press)
+      PostMessageA(form_.Handle(), press->Message, HeldKeys(), MakeMousePos(press->X, press->Y));
   }
 
   static WPARAM HeldKeys() {

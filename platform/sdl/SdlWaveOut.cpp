@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/SoundLevel.h"
-#include "platform/system/media/WaveOutDevice.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/system/media/SoundLevel.h"
+#include "platform/system/media/WaveOut.h"
+#include "platform/system/media/WaveOutDevice.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/system/media/WaveOut.h"
 #include "platform/system/media/WaveOutDevice.h"
 
 namespace {

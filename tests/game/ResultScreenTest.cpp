@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "tests/game/FileBytes.h"
+#include "tests/common/FailingReplace.h"
+#include "tests/common/FileBytes.h"
 #include "tests/game/RoundFixture.h"
 
 namespace {
@@ -174,7 +175,8 @@ TEST_P(NewBestTest, IsWrittenAtOnceWithoutAWord) {
   const std::string before = ReadBytes(ScorePath());
   ASSERT_FALSE(before.empty());
   // A folder in the temporary file's place refuses the write, even to root.
-  if (c.folderRefuses) fs::create_directory(ScorePath().string() + ".new");
+  std::optional<BlockedCreate> refused;
+  if (c.folderRefuses) refused.emplace(ScorePath().string());
   EndGame(c.score, c.best);
   Tick();
   EXPECT_EQ(ReadBytes(ScorePath()), c.written ? "Test\r\n9\r\n1\r\n9\r\n0\r\n" : before);

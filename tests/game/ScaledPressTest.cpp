@@ -1,14 +1,19 @@
 // The window shows the picture enlarged, in a window or fullscreen with a
 // black border; presses are mapped back to picture pixels before the game
-// sees them. Here the game's real handlers take such mapped presses at the
+// sees them. Here the SDL back end's own mapping turns window presses into
+// form presses, and the game's real handlers take them at the
 // edge pixels of a difference cell and of the result screen's regions, at
 // every factor, and must answer exactly as at factor 1.
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "game/HitTest.h"
-#include "platform/ViewScale.h"
+#include "platform/sdl/SdlPressMapping.h"
+#include "platform/system/messages/MessageLoop.h"
+#include "platform/system/messages/Messages.h"
+#include "platform/system/messages/WindowMessages.h"
 #include "tests/game/RoundFixture.h"
 
 namespace {
@@ -20,20 +25,22 @@ constexpr int kClientWidth = 403, kClientHeight = 304;
 
 struct NamedPlacement {
   std::string name;
-  TViewPlacement place;
+  TSdlWindowView view;
+  TViewPlacement place;  // where the back end draws the picture in that window
   int outputWidth, outputHeight;
 };
 
+NamedPlacement Named(const std::string& name, const TSdlWindowView& view) {
+  return {name, view, SdlViewPlacement(view, kClientWidth, kClientHeight), view.Width, view.Height};
+}
+
 NamedPlacement Windowed(int scale) {
-  const int width = kClientWidth * scale, height = kClientHeight * scale;
-  return {"Window" + std::to_string(scale),
-          PlaceView(kClientWidth, kClientHeight, width, height, scale), width, height};
+  return Named("Window" + std::to_string(scale),
+               {kClientWidth * scale, kClientHeight * scale, scale, false});
 }
 
 NamedPlacement Fullscreen(int width, int height) {
-  const int scale = FittingViewScale(kClientWidth, kClientHeight, width, height);
-  return {"Fullscreen" + std::to_string(width),
-          PlaceView(kClientWidth, kClientHeight, width, height, scale), width, height};
+  return Named("Fullscreen" + std::to_string(width), {width, height, 1, true});
 }
 
 std::vector<NamedPlacement> Placements() {
@@ -59,12 +66,14 @@ class ScaledPressTest : public RoundFixture {
     ASSERT_EQ(Form1->ClientWidth(), kClientWidth);
     ASSERT_EQ(Form1->ClientHeight(), kClientHeight);
   }
-  // What the SDL back end does with a press at a window pixel: map it, and
-  // give it to the form only when it lies on the picture.
-  void PressAtWindowPixel(const TViewPlacement& place, int x, int y) {
-    int pictureX = -1, pictureY = -1;
-    if (WindowToPicture(place, kClientWidth, kClientHeight, x, y, pictureX, pictureY))
-      Press(pictureX, pictureY);
+  // What the SDL back end does with a left press at a window pixel: map
+  // it, and post it to the form only when it lies on the picture.
+  void PressAtWindowPixel(const NamedPlacement& placement, int x, int y) {
+    const std::optional<TFormPress> press =
+        MapSdlPress(kSdlButtonLeft, x, y, placement.view, kClientWidth, kClientHeight);
+    if (!press) return;
+    PostMessageA(Form1->Handle(), press->Message, MK_LBUTTON, MakeMousePos(press->X, press->Y));
+    ProcessMessages();
   }
 };
 
@@ -89,7 +98,7 @@ TEST_P(ScaledCellTest, EdgesHitOrMissAsAtFactorOne) {
                                 " at window " + std::to_string(wx) + "," + std::to_string(wy);
       WaitingPair(1, 1);
       my.score = 4;
-      PressAtWindowPixel(place, wx, wy);
+      PressAtWindowPixel(GetParam(), wx, wy);
       EXPECT_EQ(Phase, c.hit ? 100 : 200) << label;
       EXPECT_EQ(my.score, c.hit ? 5 : 4) << label;
     }
@@ -119,7 +128,7 @@ TEST_P(ScaledRegionTest, EdgesChooseAsAtFactorOne) {
   Clock = 0;
   Tick();
   ASSERT_TRUE(GameOver);
-  PressAtWindowPixel(placement.place, wx, wy);
+  PressAtWindowPixel(placement, wx, wy);
   EXPECT_EQ(GameOver, c.outcome != Outcome::Retry) << "window " << wx << "," << wy;
   EXPECT_EQ(Application.Terminated(), c.outcome == Outcome::Quit) << "window " << wx << "," << wy;
 }
@@ -188,7 +197,7 @@ TEST_P(ScaledBorderTest, OnlyThePictureTakesPresses) {
   ASSERT_GT(p.placement.place.Left, 0);
   ASSERT_GT(p.placement.place.Top, 0);
   ASSERT_FALSE(Form1->Timer1->Enabled());
-  PressAtWindowPixel(p.placement.place, p.x, p.y);
+  PressAtWindowPixel(p.placement, p.x, p.y);
   EXPECT_EQ(Form1->Timer1->Enabled(), p.startsAGame);
   EXPECT_EQ(Clock == 50, p.startsAGame);
 }

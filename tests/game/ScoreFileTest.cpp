@@ -6,9 +6,10 @@
 #include <optional>
 #include <sstream>
 
-#include "FileBytes.h"
 #include "game/ScoreFile.h"
 #include "platform/classes/Exception.h"
+#include "tests/common/FailingReplace.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -106,24 +107,50 @@ TEST_F(ScoreFileTest, LoadThenSaveKeepsNameAndBestScore) {
   EXPECT_EQ(ReadBytes(path_), "Mofron\r\n-3\r\n1\r\n0\r\n0\r\n");
 }
 
-// Writes that fail part-way must leave the old file as it was. Root ignores
-// a read-only folder, so the failures are made with directories standing
-// where the new file or the score file should go.
-TEST_F(ScoreFileTest, FailedWriteKeepsTheOldFile) {
+// Writes that fail part-way must leave the old file as it was, name the
+// step that failed and the file it worked on, and leave no file beside it.
+// Root ignores a read-only folder, so each step is made to fail otherwise
+// (tests/common/FailingReplace.h).
+TEST_F(ScoreFileTest, FailedWriteKeepsTheOldFileAndSaysWhichStepFailed) {
   const std::string old = "keep\r\n77\r\n1\r\n0\r\n0\r\n";
-  WriteBytes(path_, old);
-  fs::create_directory(path_ + ".new");
-  EXPECT_THROW(WriteScoreFile(path_, {"new", 1, 1, 1, 1}), EInOutError);
-  EXPECT_EQ(ReadBytes(path_), old);
-  fs::remove(path_ + ".new");
-
   const std::string blocked = (folder_ / "blocked").string();
-  fs::create_directories(fs::path(blocked) / "inside");
-  EXPECT_THROW(WriteScoreFile(blocked, {"new", 1, 1, 1, 1}), EInOutError);
-  EXPECT_TRUE(fs::is_directory(blocked));
-  EXPECT_FALSE(fs::exists(blocked + ".new")) << "the new file is cleaned up";
-
-  EXPECT_THROW(WriteScoreFile((folder_ / "no such folder" / "my.dat").string(), {}), EInOutError);
+  enum class Fault { Create, Write, Rename, NoFolder };
+  struct Case {
+    const char* label;
+    Fault fault;
+    std::string target;  // the score file written
+    std::string said;    // the start of the message
+  };
+  const std::string missing = (folder_ / "no such folder" / "my.dat").string();
+  const Case cases[] = {
+      {"create", Fault::Create, path_, "Cannot create file \"" + path_ + ".new-"},
+      {"write", Fault::Write, path_, "Cannot write file \"" + path_ + ".new-"},
+      {"rename", Fault::Rename, blocked, "Cannot replace file \"" + blocked + "\". "},
+      {"no folder", Fault::NoFolder, missing, "Cannot create file \"" + missing + ".new-"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(path_, old);
+    fs::create_directories(fs::path(blocked) / "inside");
+    std::string message;
+    {
+      std::optional<BlockedCreate> create;
+      std::optional<NoBytesWritten> write;
+      if (c.fault == Fault::Create) create.emplace(c.target);
+      if (c.fault == Fault::Write) write.emplace();
+      try {
+        WriteScoreFile(c.target, {"new", 1, 1, 1, 1});
+      } catch (const EInOutError& error) {
+        message = error.what();
+      }
+    }
+    EXPECT_EQ(message.substr(0, c.said.size()), c.said) << c.label << ": " << message;
+    EXPECT_EQ(ReadBytes(path_), old) << c.label;
+    EXPECT_TRUE(fs::is_directory(blocked)) << c.label;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "my.dat" || name == "blocked") << c.label << ": " << name << " is left";
+    }
+  }
 }
 
 }  // namespace

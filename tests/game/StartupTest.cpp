@@ -3,21 +3,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <utility>
 
-#include "FileBytes.h"
 #include "game/Unit1.h"
+#include "options/GameFiles.h"
+#include "platform/TestSeams.h"
 #include "platform/classes/Application.h"
-#include "platform/GameFiles.h"
+#include "platform/classes/Random.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/module/Module.h"
-#include "platform/classes/Random.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"
+#include "tests/common/FailingReplace.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/ScopedEnv.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -224,7 +227,7 @@ TEST_F(StartupTest, ClosingAfterAMissingScoreFileWritesAFreshOne) {
 TEST_F(StartupTest, ScoreFileThatCannotBeWrittenIsReportedKeptAndTheWindowCloses) {
   StartUp();
   const std::string old = ReadBytes(ScorePath());
-  fs::create_directory(ScorePath().string() + ".new");
+  BlockedCreate refused(ScorePath().string());
   my.hi = 50;
   VirtualCloseRequest();
   ASSERT_EQ(VirtualDialogs().size(), 1u) << "the error, and no farewell";
@@ -244,7 +247,8 @@ TEST_P(EndOfSessionTest, KeepsTheScoreWithoutWaitingOnAnyone) {
   const bool folderRefuses = GetParam();
   StartUp();
   const std::string old = ReadBytes(ScorePath());
-  if (folderRefuses) fs::create_directory(ScorePath().string() + ".new");
+  std::optional<BlockedCreate> refused;
+  if (folderRefuses) refused.emplace(ScorePath().string());
   my.score = 3;
   my.miss = 2;
   ::testing::internal::CaptureStderr();
@@ -315,7 +319,7 @@ TEST_F(StartupTest, InstalledGameReadsItsDataFolderAndKeepsTheScoreInThePlayersF
   fs::rename(folder_ / "dat", data / "dat");
   fs::create_directories(folder_ / "games");
   SetExeFolder((folder_ / "games").string());
-  setenv("XDG_DATA_HOME", (folder_ / "xdg").c_str(), 1);
+  const ScopedEnv dataHome("XDG_DATA_HOME", (folder_ / "xdg").string());
   UseGameFiles(LocateGameFiles(GetExeFolder()));
   const std::string shipped = ReadBytes(data / "dat" / "my.dat");
 

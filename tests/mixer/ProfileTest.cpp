@@ -70,17 +70,18 @@ TEST_F(ProfileTest, BareNameIsLookedForBesideTheExecutableThenInTheUsersFolder) 
   SetProfileFolder("");
   const std::string oldExe = GetExeFolder();
   SetExeFolder((folder_ / "exe").string());
-  setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  SetPlayerProfileFolder((folder_ / "config").string());
   std::filesystem::create_directories(folder_ / "exe");
-  std::filesystem::create_directories(folder_ / "config" / "mofron");
+  std::filesystem::create_directories(folder_ / "config");
 
   EXPECT_EQ(GetPrivateProfileIntA("s", "k", 42, "MIXER.INI"), 42) << "in neither";
-  std::ofstream(folder_ / "config" / "mofron" / "MIXER.INI") << "[s]\nk=2\n";
+  std::ofstream(folder_ / "config" / "MIXER.INI") << "[s]\nk=2\n";
   EXPECT_EQ(GetPrivateProfileIntA("s", "k", 42, "MIXER.INI"), 2) << "the user's only";
   std::ofstream(folder_ / "exe" / "MIXER.INI") << "[s]\nk=1\n";
   EXPECT_EQ(GetPrivateProfileIntA("s", "k", 42, "MIXER.INI"), 1) << "beside the executable wins";
 
   SetExeFolder(oldExe);
+  SetPlayerProfileFolder("");
 }
 
 }  // namespace

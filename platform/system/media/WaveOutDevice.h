@@ -8,7 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/system/media/WaveOut.h"
+#include "platform/system/media/WaveTypes.h"
+#include "platform/system/messages/Messages.h"
 
 struct TWaveOutDevice {
   explicit TWaveOutDevice(HWND callbackWindow, const PCMWAVEFORMAT& format);

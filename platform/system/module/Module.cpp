@@ -5,6 +5,7 @@ std::string& Folder() {
   static std::string folder = ".";
   return folder;
 }
+std::string dataFolder;
 }  // namespace
 
 void SetExeFolder(const std::string& folder) {
@@ -16,4 +17,12 @@ void SetExeFolder(const std::string& folder) {
 
 const std::string& GetExeFolder() {
   return Folder();
+}
+
+void SetDataFolder(const std::string& folder) {
+  dataFolder = folder;
+}
+
+std::string GetDataFolder() {
+  return dataFolder.empty() ? Folder() : dataFolder;
 }

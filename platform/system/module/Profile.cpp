@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "platform/system/module/Module.h"
-#include "platform/system/files/UserFolders.h"
 
 namespace {
 
 std::string chosenFolder;
+std::string playerFolder;
 
 struct Lookup {
   const char* section;
@@ -48,13 +48,18 @@ std::string ResolvePath(const char* fileName) {
   std::filesystem::path beside = std::filesystem::path(GetExeFolder()) / path;
   std::error_code ignored;
   if (std::filesystem::exists(beside, ignored)) return beside.string();
-  return (UserConfigFolder() / path).string();
+  if (playerFolder.empty()) return beside.string();
+  return (std::filesystem::path(playerFolder) / path).string();
 }
 
 }  // namespace
 
 void SetProfileFolder(const std::string& folder) {
   chosenFolder = folder;
+}
+
+void SetPlayerProfileFolder(const std::string& folder) {
+  playerFolder = folder;
 }
 
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,

@@ -1,4 +1,4 @@
-#include "platform/SoundLevel.h"
+#include "platform/system/media/SoundLevel.h"
 
 #include <algorithm>
 #include <atomic>

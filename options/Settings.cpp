@@ -1,4 +1,4 @@
-#include "platform/Settings.h"
+#include "options/Settings.h"
 
 #include <ini.h>
 #include <strings.h>
@@ -8,9 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/system/files/ReplaceFile.h"
-#include "platform/system/files/UserFolders.h"
-#include "platform/ViewScale.h"
+#include "options/UserFolders.h"
+#include "options/VolumeSteps.h"
+#include "options/WindowScale.h"
+#include "platform/system/files/WriteFileAtomically.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TPlayerSettings ReadSettingsFile(const std::filesystem::path& path) {
 bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  return !ReplaceFile(path.string(), Text(settings));
+  return !WriteFileAtomically(path.string(), Text(settings));
 }
 
 bool ParseWholeNumber(const std::string& text, int low, int high, int& out) {
@@ -79,12 +80,4 @@ bool ParseWholeNumber(const std::string& text, int low, int high, int& out) {
   if (value < low || value > high) return false;
   out = value;
   return true;
-}
-
-int VolumeStepUp(int volume) {
-  return std::min(kMaxVolume, (volume / kVolumeStep + 1) * kVolumeStep);
-}
-
-int VolumeStepDown(int volume) {
-  return std::max(0, (volume + kVolumeStep - 1) / kVolumeStep * kVolumeStep - kVolumeStep);
 }

@@ -1,19 +1,8 @@
-#include "platform/ViewScale.h"
+#include "platform/classes/graphics/ViewPlacement.h"
 
 #include <algorithm>
 
 #include "platform/classes/graphics/Graphics.h"
-
-int DefaultViewScale(int clientWidth, int clientHeight, int frameWidth, int frameHeight,
-                     int usableWidth, int usableHeight) {
-  for (int scale = kMaxViewScale; scale > kMinViewScale; --scale) {
-    // Compared as 3 * window <= 2 * usable, so no rounding creeps in.
-    const long long width = static_cast<long long>(clientWidth) * scale + frameWidth;
-    const long long height = static_cast<long long>(clientHeight) * scale + frameHeight;
-    if (3 * width <= 2LL * usableWidth && 3 * height <= 2LL * usableHeight) return scale;
-  }
-  return kMinViewScale;
-}
 
 int FittingViewScale(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {
   if (pictureWidth <= 0 || pictureHeight <= 0) return 1;

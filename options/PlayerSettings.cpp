@@ -1,6 +1,6 @@
-#include "platform/PlayerSettings.h"
+#include "options/PlayerSettings.h"
 
-#include "platform/SoundLevel.h"
+#include "platform/system/media/SoundLevel.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
-#include "platform/GameFiles.h"
+#include "options/GameFiles.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/ScopedEnv.h"
 #include "tests/common/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -14,12 +16,6 @@ namespace {
 
 const char* kShipped = "Shipped\r\n3\r\n0\r\n0\r\n0\r\n";
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 void Write(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
@@ -43,8 +39,8 @@ class GameFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = FreshTestFolder("mofron-files");
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    home_.emplace("HOME", (root_ / "home").string());
+    dataHome_.emplace("XDG_DATA_HOME", (root_ / "xdg").string());
   }
   void TearDown() override {
     UseGameFiles(std::nullopt);
@@ -58,6 +54,8 @@ class GameFilesTest : public ::testing::Test {
     return files;
   }
   std::string At(const std::string& below) const { return (root_ / below).string(); }
+  // Put back as they were after each case.
+  std::optional<ScopedEnv> home_, dataHome_;
 
   fs::path root_;
 };
@@ -96,9 +94,9 @@ TEST_F(GameFilesTest, ContentAndScoreFileAreFoundWhereTheLayoutPutsThem) {
     SCOPED_TRACE(c.name);
     fs::remove_all(root_);
     if (c.content) LayContent(root_ / c.content, c.withDat);
-    if (!c.xdgDataHome) unsetenv("XDG_DATA_HOME");
+    if (!c.xdgDataHome) dataHome_->Set(std::nullopt);
     Use(c.exe, c.exeWritable ? Writable : ReadOnly);
-    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    dataHome_->Set((root_ / "xdg").string());
 
     EXPECT_EQ(GameDataFolder(), At(c.dataFolder));
     EXPECT_EQ(PlayerFilePath("/dat/my.dat"), At(c.scoreFile));
@@ -107,12 +105,14 @@ TEST_F(GameFilesTest, ContentAndScoreFileAreFoundWhereTheLayoutPutsThem) {
     const bool madeInXdg = std::string(c.scoreFile).rfind("xdg/", 0) == 0 && c.scoreExists;
     EXPECT_EQ(fs::exists(root_ / "xdg"), madeInXdg);
     if (c.scoreExists) {
-      EXPECT_EQ(Bytes(root_ / c.scoreFile), kShipped);
+      EXPECT_EQ(ReadBytes(root_ / c.scoreFile), kShipped);
     }
     if (c.withDat) {
-      EXPECT_EQ(Bytes(root_ / c.content / "dat" / "my.dat"), kShipped);
+      EXPECT_EQ(ReadBytes(root_ / c.content / "dat" / "my.dat"), kShipped);
     }
-    EXPECT_FALSE(fs::exists(root_ / "xdg" / "mofron" / "my.dat.new"));
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(root_ / "xdg" / "mofron", none))
+      EXPECT_EQ(entry.path().filename(), "my.dat") << "left beside the score file";
   }
 }
 
@@ -121,7 +121,7 @@ TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
   Write(root_ / "xdg/mofron/my.dat", "Player\r\n41\r\n1\r\n0\r\n0\r\n");
   Use("usr/games", Writable);
   EXPECT_EQ(PlayerFilePath("/dat/my.dat"), At("xdg/mofron/my.dat"));
-  EXPECT_EQ(Bytes(root_ / "xdg/mofron/my.dat"), "Player\r\n41\r\n1\r\n0\r\n0\r\n");
+  EXPECT_EQ(ReadBytes(root_ / "xdg/mofron/my.dat"), "Player\r\n41\r\n1\r\n0\r\n0\r\n");
 }
 
 // A data folder that cannot be made leaves the path to the caller, whose
@@ -129,12 +129,12 @@ TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
 TEST_F(GameFilesTest, AUserFolderThatCannotBeMadeStillGivesThePath) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "not-a-folder", "x");
-  setenv("XDG_DATA_HOME", (root_ / "not-a-folder").c_str(), 1);
+  dataHome_->Set((root_ / "not-a-folder").string());
   Use("usr/games", ReadOnly);
   std::string path;
   EXPECT_NO_THROW(path = PlayerFilePath("/dat/my.dat"));
   EXPECT_EQ(path, At("not-a-folder/mofron/my.dat"));
-  EXPECT_EQ(Bytes(root_ / "not-a-folder"), "x");
+  EXPECT_EQ(ReadBytes(root_ / "not-a-folder"), "x");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/Settings.h"
+#include "options/Settings.h"
 
 // Until this is called (tests, the virtual back end) the defaults hold and
 // nothing is written.

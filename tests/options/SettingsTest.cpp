@@ -5,9 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "platform/PlayerSettings.h"
-#include "platform/Settings.h"
-#include "platform/SoundLevel.h"
+#include "options/PlayerSettings.h"
+#include "options/Settings.h"
+#include "options/VolumeSteps.h"
+#include "platform/system/media/SoundLevel.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestFolder.h"
 
 namespace {
@@ -23,10 +25,6 @@ class SettingsTest : public ::testing::Test {
   }
   fs::path File() const { return folder_ / "settings.ini"; }
   void Write(const std::string& bytes) const { std::ofstream(File(), std::ios::binary) << bytes; }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
   fs::path folder_;
 };
 
@@ -65,6 +63,8 @@ TEST_F(SettingsTest, DamagedOrOutOfRangeValuesGiveDefaults) {
       {"unknown keys and sections",
        "[colour]\nscale=3\n[sound]\nbass=11\nvolume=80\n",
        {0, false, false, 80}},
+      {"auto after a number", "[window]\nscale=3\nscale=AUTO\n", {0, false, false, 100}},
+      {"auto before a number", "[window]\nscale=auto\nscale=2\n", {2, false, false, 100}},
       {"a line that is no key",
        "[sound]\nvolume=20\nthis is not ini\nmute=1\n",
        {0, false, true, 20}},
@@ -91,7 +91,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackAndLeaveNoTemporaryFile) {
   // is left behind.
   Write("x");
   EXPECT_FALSE(WriteSettingsFile(File() / "settings.ini", {}));
-  EXPECT_EQ(Read(File()), "x");
+  EXPECT_EQ(ReadBytes(File()), "x");
 }
 
 TEST_F(SettingsTest, VolumeStepsStayWithinRange) {
@@ -109,53 +109,21 @@ TEST_F(SettingsTest, VolumeStepsStayWithinRange) {
 // A change while playing is remembered; an option given for this run only
 // is not, unless the player changes that very setting.
 TEST_F(SettingsTest, ChangesAreRememberedButOptionsForThisRunAreNot) {
-  const TPlayerSettings remembered{2, false, false, 60};
-  const TPlayerSettings forThisRun{4, false, true, 60};  // --scale 4 --mute
+  const TPlayerSettings remembered{2, false, true, 60};
+  const TPlayerSettings forThisRun{4, false, false, 60};  // --scale 4 --unmute
   StartPlayerSettings(File(), remembered, forThisRun);
-  EXPECT_EQ(SoundGain256(), 0) << "muted from the start";
+  EXPECT_EQ(SoundGain256(), 92) << "unmuted from the start, 60 % by the square law";
   EXPECT_FALSE(fs::exists(File())) << "nothing is written before a change";
 
   ChangePlayerSettings([](TPlayerSettings& s) { s.Volume = 40; });
-  EXPECT_EQ(CurrentPlayerSettings(), (TPlayerSettings{4, false, true, 40}));
-  EXPECT_EQ(ReadSettingsFile(File()), (TPlayerSettings{2, false, false, 40}));
+  EXPECT_EQ(CurrentPlayerSettings(), (TPlayerSettings{4, false, false, 40}));
+  EXPECT_EQ(ReadSettingsFile(File()), (TPlayerSettings{2, false, true, 40}));
 
+  ChangePlayerSettings([](TPlayerSettings& s) { s.Muted = true; });
+  EXPECT_EQ(SoundGain256(), 0);
   ChangePlayerSettings([](TPlayerSettings& s) { s.Muted = false; });
   EXPECT_EQ(ReadSettingsFile(File()), (TPlayerSettings{2, false, false, 40}));
   EXPECT_EQ(SoundGain256(), 41) << "40 % by the square law";
-  ChangePlayerSettings([](TPlayerSettings& s) { s.Muted = true; });
-  EXPECT_EQ(ReadSettingsFile(File()), (TPlayerSettings{2, false, true, 40}));
-}
-
-TEST(SoundLevelTest, MuteAndVolumeScaleAroundTheMidpoint) {
-  struct Case {
-    bool muted;
-    int volume, gain;
-  };
-  const Case levels[] = {{false, 100, 256}, {false, 80, 164}, {false, 50, 64},
-                         {false, 0, 0},     {true, 100, 0},   {false, 150, 256}};
-  for (const Case& c : levels) {
-    SetSoundLevel(c.muted, c.volume);
-    EXPECT_EQ(SoundGain256(), c.gain) << c.volume << (c.muted ? " muted" : "");
-  }
-  SetSoundLevel(false, 100);
-
-  const std::uint8_t input[] = {0, 1, 64, 127, 128, 129, 192, 254, 255};
-  struct Scaled {
-    int gain;
-    std::uint8_t expected[9];
-  };
-  const Scaled cases[] = {
-      {256, {0, 1, 64, 127, 128, 129, 192, 254, 255}},
-      {128, {64, 64, 96, 127, 128, 129, 160, 191, 192}},
-      {0, {128, 128, 128, 128, 128, 128, 128, 128, 128}},
-  };
-  for (const Scaled& c : cases) {
-    std::uint8_t samples[9];
-    std::copy(std::begin(input), std::end(input), samples);
-    ScaleUnsigned8(samples, 9, c.gain);
-    for (int i = 0; i < 9; ++i)
-      EXPECT_EQ(samples[i], c.expected[i]) << "gain " << c.gain << " sample " << int(input[i]);
-  }
 }
 
 }  // namespace

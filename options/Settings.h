@@ -14,22 +14,14 @@ struct TPlayerSettings {
   bool operator==(const TPlayerSettings&) const = default;
 };
 
-constexpr int kMaxVolume = 100;
-// The volume keys move in steps of this many percent.
-constexpr int kVolumeStep = 20;
-
 // $XDG_CONFIG_HOME/mofron/settings.ini (see UserFolders.h).
 std::filesystem::path SettingsFilePath();
 
 TPlayerSettings ReadSettingsFile(const std::filesystem::path& path);
-// Replaces the file whole (platform/system/files/ReplaceFile.h), creating its folder.
+// Replaces the file whole (platform/system/files/WriteFileAtomically.h), creating its folder.
 // False when it could not.
 bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings);
 
 // Plain decimal digits making a number in low..high; out is left alone
 // otherwise.
 bool ParseWholeNumber(const std::string& text, int low, int high, int& out);
-
-// The volume one step up or down from the given one, within 0..100.
-int VolumeStepUp(int volume);
-int VolumeStepDown(int volume);

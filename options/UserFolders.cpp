@@ -1,4 +1,4 @@
-#include "platform/system/files/UserFolders.h"
+#include "options/UserFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>

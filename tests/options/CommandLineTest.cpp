@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommandLine.h"
+#include "options/CommandLine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/GameFiles.h"
+#include "options/GameFiles.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "options/UserFolders.h"
+#include "platform/system/files/WriteFileAtomically.h"
 #include "platform/system/module/Module.h"
-#include "platform/system/files/ReplaceFile.h"
-#include "platform/system/files/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ std::string InstalledDataFolder(const fs::path& exeFolder) {
 }
 
 // A half-copied file must never pass for the player's: the copy replaces
-// the file whole (platform/system/files/ReplaceFile.h).
+// the file whole (platform/system/files/WriteFileAtomically.h).
 void CopyShippedFile(const fs::path& shipped, const fs::path& target) {
   std::error_code error;
   if (!fs::is_regular_file(shipped, error)) return;
@@ -40,7 +40,7 @@ void CopyShippedFile(const fs::path& shipped, const fs::path& target) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   if (in.bad()) return;
   fs::create_directories(target.parent_path(), error);
-  if (!error) ReplaceFile(target.string(), bytes);
+  if (!error) WriteFileAtomically(target.string(), bytes);
 }
 
 }  // namespace
@@ -65,6 +65,7 @@ GameFiles LocateGameFiles(const std::string& exeFolder, FolderWritableCheck canW
 
 void UseGameFiles(const std::optional<GameFiles>& files) {
   chosen = files;
+  SetDataFolder(files ? files->dataFolder : "");
 }
 
 std::string GameDataFolder() {

@@ -1,10 +1,11 @@
-#include "platform/CommandLine.h"
+#include "options/CommandLine.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/PlayerSettings.h"
-#include "platform/ViewScale.h"
+#include "options/PlayerSettings.h"
+#include "options/VolumeSteps.h"
+#include "options/WindowScale.h"
 
 namespace {
 

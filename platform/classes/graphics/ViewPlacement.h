@@ -11,15 +11,6 @@ struct TViewPlacement {
   bool operator==(const TViewPlacement&) const = default;
 };
 
-constexpr int kMinViewScale = 1;
-constexpr int kMaxViewScale = 4;  // for a window; fullscreen may go further
-
-// The largest factor in kMinViewScale..kMaxViewScale at which the whole
-// window (the client area times the factor plus the fixed frame) stays
-// within two thirds of the usable desktop each way; at least 1.
-int DefaultViewScale(int clientWidth, int clientHeight, int frameWidth, int frameHeight,
-                     int usableWidth, int usableHeight);
-
 // The largest whole factor at which the picture fits the output; at least 1.
 int FittingViewScale(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight);
 

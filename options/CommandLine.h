@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Settings.h"
+#include "options/Settings.h"
 
 struct TCommandLine {
   std::optional<int> Scale;

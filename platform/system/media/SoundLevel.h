@@ -8,8 +8,10 @@
 #include <cstdint>
 
 void SetSoundLevel(bool muted, int volumePercent);
-// 0 (silent) to 256 (as mixed). The volume follows a square law, so each
-// step sounds about as much quieter as the one before.
+// 0 (silent) to 256 (as mixed): the square of the volume fraction, so
+// that the lower volumes are heard as clearly quieter than with a straight
+// line. It is no loudness law: equal volume steps still change the
+// loudness by different amounts (more at the bottom than at the top).
 int SoundGain256();
 // The same as a factor 0..1, for the synthesiser's gain.
 double SoundGainFactor();
