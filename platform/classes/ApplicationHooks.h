@@ -10,11 +10,11 @@ class TForm;
 
 struct TApplicationHooks {
   // Reports the exception being handled.
-  void (*HandleException)(TObject* sender);
+  void (*ReportException)(TObject* sender);
   bool (*IsMainForm)(const TForm* form);
-  void (*Terminate)();
-  bool (*SessionEnding)();
-  std::string (*Title)();
+  void (*EndApplication)();
+  bool (*DesktopEndsSession)();
+  std::string (*AppTitle)();
 };
 
 void SetApplicationHooks(const TApplicationHooks& hooks);

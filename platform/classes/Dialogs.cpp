@@ -37,17 +37,17 @@ bool DialogsHaveABackEnd() {
 // desktop ends the program is nobody left to answer: the dialog goes, and
 // one asked for from then on is only written out.
 void RunModalDialog(TDialogKind kind, const std::string& caption, const std::string& text) {
-  if (ApplicationHooks().SessionEnding()) {
+  if (ApplicationHooks().DesktopEndsSession()) {
     PrintDialog(kind, caption, text);
     return;
   }
   const DialogOps ops = currentOps;
   void* dialog = ops.Open(kind, caption, text);
-  while (!ops.Dismissed(dialog) && !ApplicationHooks().SessionEnding()) {
+  while (!ops.Dismissed(dialog) && !ApplicationHooks().DesktopEndsSession()) {
     try {
       if (ProcessMessages() > 0) continue;
     } catch (...) {
-      ApplicationHooks().HandleException(nullptr);
+      ApplicationHooks().ReportException(nullptr);
       continue;
     }
     WaitForEventsOrNextTimer();
@@ -56,7 +56,7 @@ void RunModalDialog(TDialogKind kind, const std::string& caption, const std::str
 }
 
 void ShowMessage(const std::string& text) {
-  RunModalDialog(TDialogKind::Message, ApplicationHooks().Title(), text);
+  RunModalDialog(TDialogKind::Message, ApplicationHooks().AppTitle(), text);
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {

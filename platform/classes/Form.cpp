@@ -23,7 +23,7 @@ void TForm::AfterConstruction() {
   try {
     if (OnCreate) OnCreate(this);
   } catch (...) {
-    ApplicationHooks().HandleException(this);
+    ApplicationHooks().ReportException(this);
   }
 }
 
@@ -32,7 +32,7 @@ void TForm::BeforeDestruction() {
   try {
     if (OnDestroy) OnDestroy(this);
   } catch (...) {
-    ApplicationHooks().HandleException(this);
+    ApplicationHooks().ReportException(this);
   }
 }
 
@@ -60,20 +60,20 @@ void TForm::Close() {
   } catch (...) {
     // The close event failed part-way; keeping the window would not undo
     // that, so it is reported and the window closes.
-    ApplicationHooks().HandleException(this);
+    ApplicationHooks().ReportException(this);
   }
   closing_ = false;
   if (action == caNone) return;
   closed_ = true;
   Hide();
-  if (ApplicationHooks().IsMainForm(this)) ApplicationHooks().Terminate();
+  if (ApplicationHooks().IsMainForm(this)) ApplicationHooks().EndApplication();
 }
 
 void TForm::EndSession() {
   try {
     if (OnEndSession) OnEndSession(this);
   } catch (...) {
-    ApplicationHooks().HandleException(this);
+    ApplicationHooks().ReportException(this);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/classes/graphics/Graphics.h"
@@ -45,7 +46,11 @@ TEST(ViewPlacementTest, DrawingAndPressMappingAgreeOnEveryWindowPixel) {
   struct Case {
     int outputWidth, outputHeight, scale;
   };
-  const Case cases[] = {{5, 3, 1}, {10, 6, 2}, {15, 9, 3}, {20, 12, 4}, {23, 14, 4}, {16, 13, 3}};
+  // The last four are narrower or lower than the enlarged picture: it is
+  // drawn from the corner and its last pixels' blocks are cut where the
+  // window ends.
+  const Case cases[] = {{5, 3, 1},  {10, 6, 2}, {15, 9, 3}, {20, 12, 4}, {23, 14, 4},
+                        {16, 13, 3}, {13, 9, 3}, {14, 7, 3}, {7, 5, 2},  {18, 12, 4}};
   for (const Case& c : cases) {
     const TViewPlacement place = PlaceView(kWidth, kHeight, c.outputWidth, c.outputHeight, c.scale);
     TBitmap output;
@@ -65,7 +70,9 @@ TEST(ViewPlacementTest, DrawingAndPressMappingAgreeOnEveryWindowPixel) {
         }
       }
     }
-    EXPECT_EQ(onPicture, kWidth * kHeight * c.scale * c.scale) << c.outputWidth;
+    const int shownWidth = std::min(kWidth * c.scale, c.outputWidth);
+    const int shownHeight = std::min(kHeight * c.scale, c.outputHeight);
+    EXPECT_EQ(onPicture, shownWidth * shownHeight) << c.outputWidth;
   }
 }
 
