@@ -23,24 +23,25 @@ using namespace round_fixture;
 // The client area once the window is made (409 x 329 less the frame).
 constexpr int kClientWidth = 403, kClientHeight = 304;
 
+// A window of the back end, and where the picture lies in it, worked out
+// here by hand so that the back end's own mapping is checked against it.
 struct NamedPlacement {
   std::string name;
   TSdlWindowView view;
-  TViewPlacement place;  // where the back end draws the picture in that window
+  TViewPlacement place;
   int outputWidth, outputHeight;
 };
 
-NamedPlacement Named(const std::string& name, const TSdlWindowView& view) {
-  return {name, view, SdlViewPlacement(view, kClientWidth, kClientHeight), view.Width, view.Height};
-}
-
 NamedPlacement Windowed(int scale) {
-  return Named("Window" + std::to_string(scale),
-               {kClientWidth * scale, kClientHeight * scale, scale, false});
+  const int width = kClientWidth * scale, height = kClientHeight * scale;
+  return {"Window" + std::to_string(scale), {width, height, scale, false}, {scale, 0, 0}, width,
+          height};
 }
 
+// The largest factor that fits, centred: (1920 - 3 * 403) / 2 = 355 and so on.
 NamedPlacement Fullscreen(int width, int height) {
-  return Named("Fullscreen" + std::to_string(width), {width, height, 1, true});
+  const TViewPlacement place = width == 1920 ? TViewPlacement{3, 355, 84} : TViewPlacement{7, 509, 16};
+  return {"Fullscreen" + std::to_string(width), {width, height, 1, true}, place, width, height};
 }
 
 std::vector<NamedPlacement> Placements() {
