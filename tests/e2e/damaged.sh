@@ -378,7 +378,7 @@ play_read_only() {
 }
 check_read_only() {
   cmp "$dir/my.dat.before" "$dir/dat/my.dat" || fail "dat/my.dat changed"
-  [ ! -e "$dir/dat/my.dat.new" ] || fail "a part-written file is left beside dat/my.dat"
+  ! compgen -G "$dir/dat/my.dat.new*" > /dev/null || fail "a part-written file is left beside dat/my.dat"
 }
 
 # Makes FOLDER read-only for the program, after checking that it works. We

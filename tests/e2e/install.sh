@@ -121,7 +121,7 @@ play_as_new_player() {
     od -c "$score" >&2
     fail "$2: the player's score file does not hold the game's best score"
   fi
-  [ ! -e "$player/home/data/mofron/my.dat.new" ] || fail "$2: a part-written score file is left"
+  ! compgen -G "$player/home/data/mofron/my.dat.new*" > /dev/null || fail "$2: a part-written score file is left"
   say "$2: played, best score 1 with $misses misses in \$XDG_DATA_HOME/mofron/my.dat"
 }
 

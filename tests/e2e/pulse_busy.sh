@@ -13,8 +13,11 @@
 # and then, the server's real-time thread with them, and no buffer short
 # enough for a quick click rides that out. stall_probe notes such pauses on
 # every processor; a report that comes with one is printed loudly as the
-# machine's and is not counted against the program. The best score is
-# saved at the close.
+# machine's and is not counted against the program, up to a few of them:
+# with more, too much of the game was not heard as the program played it,
+# and the run says loudly that it could not judge and fails (a skip would
+# let a machine that keeps pausing pass this check unseen for ever). The
+# best score is saved at the close.
 #   tests/e2e/pulse_busy.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -103,8 +106,13 @@ while read -r verdict at why; do
 done < "$work/verdicts.txt"
 faults=$(grep -c '^fault' "$work/verdicts.txt" || true)
 ((faults == 0)) || fail "a stream of the program ran dry $faults times during the game"
+excused=$(grep -c '^machine' "$work/verdicts.txt" || true)
+max_excused=3
+((excused <= max_excused)) ||
+  fail "COULD NOT JUDGE: the machine stood still during $excused of the streams' under-runs" \
+    "(more than $max_excused); the program's playing was not seen well enough to pass it"
 lines=$(tr -d '\r' < "$work/dat/my.dat" | paste -sd ' ')
 read -r name best flag _ <<< "$lines"
 [ "$name $flag" = "E2E 1" ] && ((best > 0)) || fail "the best score was not saved: $lines"
 echo "pulse_busy.sh: a whole game on a busy machine; no stream ran dry through the program" \
-  "($(wc -l < "$work/verdicts.txt") times while the machine stood still); best $best"
+  "($excused times while the machine stood still); best $best"

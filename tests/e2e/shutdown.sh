@@ -148,7 +148,7 @@ sleep 2
 on_result_screen "$main" "$work/ending.bmp" "$work/now.png" || fail "$run: the result screen went"
 if [ "$read_only" = yes ]; then
   cmp -s "$work/my.dat.before" "$work/dat/my.dat" || fail "$run: the score file changed"
-  [ ! -e "$work/dat/my.dat.new" ] || fail "$run: a part-written file is left"
+  ! compgen -G "$work/dat/my.dat.new*" > /dev/null || fail "$run: a part-written file is left"
 fi
 writable
 run="SIGTERM on the result screen"
