@@ -57,8 +57,10 @@ GameFiles LocateGameFiles(const std::string& exeFolder, FolderWritableCheck canW
     std::string installed = InstalledDataFolder(exe);
     if (IsFolder(installed)) files.dataFolder = installed;
   }
+  // The score file is replaced inside dat/: that folder, not the
+  // executable's, decides whether it can stay there.
   files.playerFilesInDataFolder =
-      files.dataFolder == exeFolder && IsFolder(exe / "dat") && canWrite(exeFolder);
+      files.dataFolder == exeFolder && IsFolder(exe / "dat") && canWrite((exe / "dat").string());
   if (!files.playerFilesInDataFolder) files.playerFolder = UserDataFolder().string();
   return files;
 }

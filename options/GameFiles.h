@@ -27,8 +27,9 @@ bool FolderCanBeWritten(const std::string& folder);
 // Looks at the disk once: content beside the executable (cg/ or dat/) wins,
 // else the installed data folder, else the executable's folder all the same
 // (so that errors name the files the player would look for). The player's
-// files stay beside the executable only when it holds dat/ and its folder
-// can be written; otherwise they go to the user data folder.
+// files stay beside the executable only when it holds dat/ and dat/ itself
+// can be written (a file is replaced inside it); otherwise they go to the
+// user data folder.
 GameFiles LocateGameFiles(const std::string& exeFolder,
                           FolderWritableCheck canWrite = FolderCanBeWritten);
 

@@ -22,8 +22,10 @@
 #   score file empty        no error: empty name and zeros
 #   letters for a number    error box at start-up; what was read before
 #                           the bad line is kept and written back
-#   read-only score folder  error box instead of the farewell, the window
-#                           closes, the old file is unchanged
+#   read-only score folder  dat/ cannot be written from the start (a copy
+#                           from a read-only medium): no error box, the
+#                           farewell; the score is kept in the player's own
+#                           data folder and dat/my.dat is unchanged
 #   display lost            the X server is killed at the title, during a
 #                           game and under the farewell: the program ends
 #                           at once with a message, without memory
@@ -61,7 +63,8 @@ readonly kTitle="モフロンちゃん"  # the caption of every dialog of the ga
 # Starts the game in $dir, with $wrap (if any) in front of it.
 start_game() {
   # shellcheck disable=SC2086
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/effects.raw" $wrap "$dir/mofron" \
+  XDG_DATA_HOME="$dir/home/data" XDG_CONFIG_HOME="$dir/home/config" \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/effects.raw" $wrap "$dir/mofron" \
     > "$dir/out.txt" 2> "$dir/err.txt" &
   game=$!
   # TERM would only become a close request, which a stuck program never
@@ -365,20 +368,21 @@ damage_read_only() {
 }
 play_read_only() {
   start_game
+  wait_main
+  no_dialog_for 10 || fail "a dialog at start-up"
   wait_title
   click_starts_a_game
-  click 100 280
-  sleep 1
-  "$tools/wm_close" "$main"
-  box=$(wait_window "$kTitle") || fail "no dialog at closing"
-  is_error_box "$box" || fail "the farewell came though the score file was not written"
-  dismiss "$box"
-  no_dialog_for 10 || fail "a dialog after the error box"
+  close_with_farewell
   ends_with 0
 }
 check_read_only() {
   cmp "$dir/my.dat.before" "$dir/dat/my.dat" || fail "dat/my.dat changed"
   ! compgen -G "$dir/dat/my.dat.new*" > /dev/null || fail "a part-written file is left beside dat/my.dat"
+  local own="$dir/home/data/mofron/my.dat"
+  [ -f "$own" ] || fail "the score was not kept in the player's data folder"
+  # The shipped name and best score, and the flag of a game played.
+  [ "$(head -n 2 "$own")" = "$(head -n 2 "$dir/my.dat.before")" ] &&
+    [ "$(sed -n 3p "$own" | tr -d '\r')" = 1 ] || fail "the player's score file holds $(od -c "$own")"
 }
 
 # Makes FOLDER read-only for the program, after checking that it works. We

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
+#include <set>
 
 #include "options/GameFiles.h"
 #include "tests/common/FileBytes.h"
@@ -26,11 +28,11 @@ void LayContent(const fs::path& folder, bool withDat) {
   if (withDat) Write(folder / "dat" / "my.dat", kShipped);
 }
 
-bool Writable(const std::string&) {
-  return true;
-}
-bool ReadOnly(const std::string&) {
-  return false;
+// The folders the stub answers "can be written" for, as full paths; any
+// other folder cannot.
+std::set<fs::path> writableFolders;
+bool Listed(const std::string& folder) {
+  return writableFolders.count(fs::path(folder).lexically_normal()) != 0;
 }
 
 // Each case starts from an empty folder with the player's home and data
@@ -47,9 +49,13 @@ class GameFilesTest : public ::testing::Test {
     fs::remove_all(root_);
   }
   // Locates from exe below the root and makes that the program's choice.
-  GameFiles Use(const std::string& exe, FolderWritableCheck canWrite) {
+  // Locates from exe below the root, where only the given folders below the
+  // root can be written.
+  GameFiles Use(const std::string& exe, std::initializer_list<const char*> writable = {}) {
     fs::create_directories(root_ / exe);
-    GameFiles files = LocateGameFiles((root_ / exe).string(), canWrite);
+    writableFolders.clear();
+    for (const char* folder : writable) writableFolders.insert((root_ / folder).lexically_normal());
+    GameFiles files = LocateGameFiles((root_ / exe).string(), Listed);
     UseGameFiles(files);
     return files;
   }
@@ -62,30 +68,37 @@ class GameFilesTest : public ::testing::Test {
 
 struct LocationCase {
   const char* name;
-  const char* exe;      // the executable's folder, below the root
-  const char* content;  // where cg/ and dat/ are laid, below the root
-  bool withDat;         // whether that folder has dat/ with the shipped file
-  bool exeWritable;
+  const char* exe;         // the executable's folder, below the root
+  const char* content;     // where cg/ and dat/ are laid, below the root
+  bool withDat;            // whether that folder has dat/ with the shipped file
+  const char* writable;    // the folder that can be written, below the root; "" none
   bool xdgDataHome;        // false: XDG_DATA_HOME unset, HOME decides
   const char* dataFolder;  // expected, below the root
   const char* scoreFile;   // expected, below the root
   bool scoreExists;        // the score file is there after the lookup
 };
 
+// The player's files stay beside the executable only when dat/, where the
+// score file is replaced, can be written; the executable's own folder does
+// not decide.
 const LocationCase kLocations[] = {
-    {"BuildTree", "build/game", "build/game", true, true, true,  //
+    {"BuildTree", "build/game", "build/game", true, "build/game/dat", true,  //
      "build/game", "build/game/dat/my.dat", true},
-    {"Installed", "usr/games", "usr/share/games/mofron", true, false, true,
+    {"Installed", "usr/games", "usr/share/games/mofron", true, "", true,  //
      "usr/share/games/mofron", "xdg/mofron/my.dat", true},
-    {"InstalledInWritablePrefix", "opt/p/games", "opt/p/share/games/mofron", true, true, true,
-     "opt/p/share/games/mofron", "xdg/mofron/my.dat", true},
-    {"InstalledWithoutXdgDataHome", "usr/games", "usr/share/games/mofron", true, false, false,
+    {"InstalledInWritablePrefix", "opt/p/games", "opt/p/share/games/mofron", true,
+     "opt/p/share/games/mofron/dat", true, "opt/p/share/games/mofron", "xdg/mofron/my.dat", true},
+    {"InstalledWithoutXdgDataHome", "usr/games", "usr/share/games/mofron", true, "", false,
      "usr/share/games/mofron", "home/.local/share/mofron/my.dat", true},
-    {"ReadOnlyPortableFolder", "cdrom/mofron", "cdrom/mofron", true, false, true, "cdrom/mofron",
+    {"ReadOnlyPortableFolder", "cdrom/mofron", "cdrom/mofron", true, "", true, "cdrom/mofron",
      "xdg/mofron/my.dat", true},
-    {"PortableFolderWithoutDat", "portable", "portable", false, true, true,  //
+    {"PortableFolderWithReadOnlyDat", "copy/mofron", "copy/mofron", true, "copy/mofron", true,
+     "copy/mofron", "xdg/mofron/my.dat", true},
+    {"ReadOnlyPortableFolderWithWritableDat", "shared/mofron", "shared/mofron", true,
+     "shared/mofron/dat", true, "shared/mofron", "shared/mofron/dat/my.dat", true},
+    {"PortableFolderWithoutDat", "portable", "portable", false, "portable", true,  //
      "portable", "xdg/mofron/my.dat", false},
-    {"NoContentAnywhere", "bare", nullptr, false, true, true,  //
+    {"NoContentAnywhere", "bare", nullptr, false, "bare", true,  //
      "bare", "xdg/mofron/my.dat", false},
 };
 
@@ -95,7 +108,7 @@ TEST_F(GameFilesTest, ContentAndScoreFileAreFoundWhereTheLayoutPutsThem) {
     fs::remove_all(root_);
     if (c.content) LayContent(root_ / c.content, c.withDat);
     if (!c.xdgDataHome) dataHome_->Set(std::nullopt);
-    Use(c.exe, c.exeWritable ? Writable : ReadOnly);
+    Use(c.exe, {c.writable});
     dataHome_->Set((root_ / "xdg").string());
 
     EXPECT_EQ(GameDataFolder(), At(c.dataFolder));
@@ -119,7 +132,7 @@ TEST_F(GameFilesTest, ContentAndScoreFileAreFoundWhereTheLayoutPutsThem) {
 TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "xdg/mofron/my.dat", "Player\r\n41\r\n1\r\n0\r\n0\r\n");
-  Use("usr/games", Writable);
+  Use("usr/games", {"usr/games", "usr/share/games/mofron/dat"});
   EXPECT_EQ(PlayerFilePath("/dat/my.dat"), At("xdg/mofron/my.dat"));
   EXPECT_EQ(ReadBytes(root_ / "xdg/mofron/my.dat"), "Player\r\n41\r\n1\r\n0\r\n0\r\n");
 }
@@ -130,7 +143,7 @@ TEST_F(GameFilesTest, AUserFolderThatCannotBeMadeStillGivesThePath) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "not-a-folder", "x");
   dataHome_->Set((root_ / "not-a-folder").string());
-  Use("usr/games", ReadOnly);
+  Use("usr/games");
   std::string path;
   EXPECT_NO_THROW(path = PlayerFilePath("/dat/my.dat"));
   EXPECT_EQ(path, At("not-a-folder/mofron/my.dat"));
