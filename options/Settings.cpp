@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "options/SettingsText.h"
 #include "options/UserFolders.h"
 #include "options/VolumeSteps.h"
 #include "options/WindowScale.h"
@@ -41,11 +45,26 @@ int TakeLine(void* user, const char* section, const char* name, const char* valu
   return 1;
 }
 
-std::string Text(const TPlayerSettings& settings) {
-  std::string scale = settings.Scale == 0 ? "auto" : std::to_string(settings.Scale);
-  return "[window]\nscale=" + scale + "\nfullscreen=" + (settings.Fullscreen ? "1" : "0") +
-         "\n\n[sound]\nmute=" + (settings.Muted ? "1" : "0") +
-         "\nvolume=" + std::to_string(settings.Volume) + "\n";
+std::vector<TSettingsLine> Lines(const TPlayerSettings& settings, const TSettingsChoice& which) {
+  std::vector<TSettingsLine> lines;
+  if (which.Scale)
+    lines.push_back(
+        {"window", "scale", settings.Scale == 0 ? "auto" : std::to_string(settings.Scale)});
+  if (which.Fullscreen) lines.push_back({"window", "fullscreen", settings.Fullscreen ? "1" : "0"});
+  if (which.Muted) lines.push_back({"sound", "mute", settings.Muted ? "1" : "0"});
+  if (which.Volume) lines.push_back({"sound", "volume", std::to_string(settings.Volume)});
+  return lines;
+}
+
+// The file's bytes now; nothing when there is no file. False when there is
+// one that cannot be read, which must then not be written over.
+bool ReadText(const std::filesystem::path& path, std::string& text) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return !error;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
 }
 
 }  // namespace
@@ -65,10 +84,13 @@ TPlayerSettings ReadSettingsFile(const std::filesystem::path& path) {
   return read;
 }
 
-bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings) {
+bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings,
+                       const TSettingsChoice& which) {
+  std::string text;
+  if (!ReadText(path, text)) return false;
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  return !WriteFileAtomically(path.string(), Text(settings));
+  return !WriteFileAtomically(path.string(), UpdateSettingsText(text, Lines(settings, which)));
 }
 
 bool ParseWholeNumber(const std::string& text, int low, int high, int& out) {

@@ -17,10 +17,20 @@ struct TPlayerSettings {
 // $XDG_CONFIG_HOME/mofron/settings.ini (see UserFolders.h).
 std::filesystem::path SettingsFilePath();
 
+// Which of the settings a write puts in the file.
+struct TSettingsChoice {
+  bool Scale = true, Fullscreen = true, Muted = true, Volume = true;
+  bool operator==(const TSettingsChoice&) const = default;
+};
+constexpr TSettingsChoice kNoSettings{false, false, false, false};
+
 TPlayerSettings ReadSettingsFile(const std::filesystem::path& path);
-// Replaces the file whole (platform/system/files/WriteFileAtomically.h), creating its folder.
+// Reads the file as it is now and puts the chosen settings' values in it,
+// every other line kept (options/SettingsText.h); then replaces the file
+// whole (platform/system/files/WriteFileAtomically.h), creating its folder.
 // False when it could not.
-bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings);
+bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings,
+                       const TSettingsChoice& which = {});
 
 // Plain decimal digits making a number in low..high; out is left alone
 // otherwise.

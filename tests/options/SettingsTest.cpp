@@ -109,11 +109,14 @@ TEST_F(SettingsTest, VolumeStepsStayWithinRange) {
 // A change while playing is remembered; an option given for this run only
 // is not, unless the player changes that very setting.
 TEST_F(SettingsTest, ChangesAreRememberedButOptionsForThisRunAreNot) {
-  const TPlayerSettings remembered{2, false, true, 60};
+  const std::string saved = "[window]\nscale=2\n[sound]\nmute=1\nvolume=60\n";
+  Write(saved);
+  const TPlayerSettings remembered = ReadSettingsFile(File());
+  ASSERT_EQ(remembered, (TPlayerSettings{2, false, true, 60}));
   const TPlayerSettings forThisRun{4, false, false, 60};  // --scale 4 --unmute
   StartPlayerSettings(File(), remembered, forThisRun);
   EXPECT_EQ(SoundGain256(), 92) << "unmuted from the start, 60 % by the square law";
-  EXPECT_FALSE(fs::exists(File())) << "nothing is written before a change";
+  EXPECT_EQ(ReadBytes(File()), saved) << "nothing is written before a change";
 
   ChangePlayerSettings([](TPlayerSettings& s) { s.Volume = 40; });
   EXPECT_EQ(CurrentPlayerSettings(), (TPlayerSettings{4, false, false, 40}));
@@ -124,6 +127,77 @@ TEST_F(SettingsTest, ChangesAreRememberedButOptionsForThisRunAreNot) {
   ChangePlayerSettings([](TPlayerSettings& s) { s.Muted = false; });
   EXPECT_EQ(ReadSettingsFile(File()), (TPlayerSettings{2, false, false, 40}));
   EXPECT_EQ(SoundGain256(), 41) << "40 % by the square law";
+}
+
+// Writing back keeps every line the player or another program put in the
+// file and changes only the values of the keys given; a key or section the
+// file lacks is added at the end of its section or of the file.
+TEST_F(SettingsTest, WritingBackKeepsEveryOtherLine) {
+  struct Case {
+    const char* name;
+    std::string before;
+    TSettingsChoice which;
+    TPlayerSettings settings;
+    std::string after;
+  };
+  const TSettingsChoice volume{false, false, false, true};
+  const TSettingsChoice scale{true, false, false, false};
+  const TSettingsChoice muteAndScale{true, false, true, false};
+  const Case cases[] = {
+      {"no file yet: every key",
+       "",
+       {},
+       {3, true, false, 80},
+       "[window]\nscale=3\nfullscreen=1\n\n[sound]\nmute=0\nvolume=80\n"},
+      {"comments, unknown keys and order kept",
+       "; mine\n[sound]\nbass = 11 ; loud\nvolume = 40 ; quiet at night\n[window]\nscale=2\n",
+       volume,
+       {4, true, true, 60},
+       "; mine\n[sound]\nbass = 11 ; loud\nvolume = 60 ; quiet at night\n[window]\nscale=2\n"},
+      {"CRLF and case of names kept",
+       "[Window]\r\nScale=4\r\n",
+       scale,
+       {0, false, false, 100},
+       "[Window]\r\nScale=auto\r\n"},
+      {"a key the section lacks goes at its end",
+       "[window]\nfullscreen=0\n\n[sound]\nvolume=20\n",
+       muteAndScale,
+       {2, true, true, 20},
+       "[window]\nfullscreen=0\nscale=2\n\n[sound]\nvolume=20\nmute=1\n"},
+      {"a section the file lacks goes at its end",
+       "[colour]\nhue=3",
+       volume,
+       {0, false, false, 100},
+       "[colour]\nhue=3\n\n[sound]\nvolume=100\n"},
+      {"a key outside its section is not it",
+       "volume=5\n[sound]\n",
+       volume,
+       {0, false, false, 40},
+       "volume=5\n[sound]\nvolume=40\n"},
+      {"a damaged line stays",
+       "[sound]\n\x01garbage\n=\nvolume=x\n",
+       volume,
+       {0, false, false, 0},
+       "[sound]\n\x01garbage\n=\nvolume=0\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(File());
+    if (!c.before.empty()) Write(c.before);
+    ASSERT_TRUE(WriteSettingsFile(File(), c.settings, c.which)) << c.name;
+    EXPECT_EQ(ReadBytes(File()), c.after) << c.name;
+  }
+}
+
+// The player edited the file while the game ran: a change made in the game
+// afterwards keeps their edit, and writes only what the player changed in
+// this run (not the settings read at start-up, nor options given for it).
+TEST_F(SettingsTest, EditsMadeWhileTheGameRanSurviveAChange) {
+  Write("[window]\nscale=2\n[sound]\nvolume=60\n");
+  StartPlayerSettings(File(), ReadSettingsFile(File()), {4, false, true, 60});  // --mute
+  ChangePlayerSettings([](TPlayerSettings& s) { s.Scale = 3; });
+  Write("# my own\n[window]\nscale=3\n[sound]\nvolume=10\n");
+  ChangePlayerSettings([](TPlayerSettings& s) { s.Fullscreen = true; });
+  EXPECT_EQ(ReadBytes(File()), "# my own\n[window]\nscale=3\nfullscreen=1\n[sound]\nvolume=10\n");
 }
 
 }  // namespace
