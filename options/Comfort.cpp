@@ -21,8 +21,12 @@ bool OpensFullscreen() {
   return CurrentPlayerSettings().Fullscreen;
 }
 
+// Ctrl+0 returns to the size chosen from the display, and remembers "auto".
 int ChangeScale(int current, TScaleStep step, const TViewFit& fit) {
-  (void)fit;
+  if (step == TScaleStep::Automatic) {
+    ChangePlayerSettings([](TPlayerSettings& s) { s.Scale = 0; });
+    return DefaultScale(fit);
+  }
   const int scale =
       std::clamp(current + (step == TScaleStep::Larger ? 1 : -1), kMinViewScale, kMaxViewScale);
   if (scale != current) ChangePlayerSettings([scale](TPlayerSettings& s) { s.Scale = scale; });
@@ -44,7 +48,10 @@ void SoundKeyPressed(TSoundKey key) {
 }  // namespace
 
 int OpeningWindowScale(int saved, const TViewFit& fit) {
-  return saved != 0 ? saved : DefaultScale(fit);
+  if (saved == 0) return DefaultScale(fit);
+  const int fitting = LargestFittingViewScale(fit.ClientWidth, fit.ClientHeight, fit.FrameWidth,
+                                              fit.FrameHeight, fit.UsableWidth, fit.UsableHeight);
+  return std::max(kMinViewScale, std::min(saved, fitting));
 }
 
 TComfortOps GameComfortOps() {

@@ -6,6 +6,9 @@
 
 TComfortOps GameComfortOps();
 
-// The factor the game's window opens at: the saved one, or the display's
-// default when none is saved.
+// The factor the game's window opens at: the display's default when none
+// is saved; else the saved one, lowered to the largest at which the window
+// fits the display's usable area (a smaller screen than the one it was
+// chosen on), never below 1. The saved value itself stays, for the larger
+// screen.
 int OpeningWindowScale(int saved, const TViewFit& fit);

@@ -10,3 +10,14 @@ int DefaultViewScale(int clientWidth, int clientHeight, int frameWidth, int fram
   }
   return kMinViewScale;
 }
+
+int LargestFittingViewScale(int clientWidth, int clientHeight, int frameWidth, int frameHeight,
+                            int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0) return kMaxViewScale;
+  for (int scale = kMaxViewScale; scale > kMinViewScale; --scale) {
+    const long long width = static_cast<long long>(clientWidth) * scale + frameWidth;
+    const long long height = static_cast<long long>(clientHeight) * scale + frameHeight;
+    if (width <= usableWidth && height <= usableHeight) return scale;
+  }
+  return kMinViewScale;
+}

@@ -10,3 +10,8 @@ constexpr int kMaxViewScale = 4;  // for a window; fullscreen may go further
 // within two thirds of the usable desktop each way; at least 1.
 int DefaultViewScale(int clientWidth, int clientHeight, int frameWidth, int frameHeight,
                      int usableWidth, int usableHeight);
+
+// The largest factor at which the whole window fits the usable desktop
+// each way; at least 1. No usable area known (0): kMaxViewScale.
+int LargestFittingViewScale(int clientWidth, int clientHeight, int frameWidth, int frameHeight,
+                            int usableWidth, int usableHeight);
