@@ -85,8 +85,8 @@ std::string UsageText(const std::string& program) {
          "  --unmute        start with the sound on\n"
          "  --volume N      sound volume in percent (0 to 100; - and + change it)\n"
          "  -h, --help      show this help and end\n"
-         "Ctrl and + or - change the size while playing. Settings changed while\n"
-         "playing are remembered in " +
+         "Ctrl and + or - change the size while playing, Ctrl and 0 makes it\n"
+         "automatic. Settings changed while playing are remembered in " +
          SettingsFilePath().string() + ".\n";
 }
 

@@ -1,26 +1,43 @@
 #include "platform/sdl/SdlComfortKeys.h"
 
+#include <SDL.h>
+
+using namespace sdl_keys;
+
+static_assert(kMinus == SDLK_MINUS && kEquals == SDLK_EQUALS && kPlus == SDLK_PLUS &&
+              kSemicolon == SDLK_SEMICOLON && kZero == SDLK_0 && kM == SDLK_m);
+static_assert(kF11 == SDLK_F11 && kKeypadMinus == SDLK_KP_MINUS && kKeypadPlus == SDLK_KP_PLUS &&
+              kKeypadZero == SDLK_KP_0);
+static_assert(kShift == KMOD_SHIFT && kCtrl == KMOD_CTRL && kAlt == KMOD_ALT && kGui == KMOD_GUI);
+
 namespace {
 
-// "+" shares its key with "=" on most layouts; either counts, shifted or not.
-bool IsPlus(SDL_Keycode key) {
-  return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS;
+// The keys that carry "+": "=" on a US keyboard, ";" on a Japanese one,
+// the keypad's, or a "+" key of its own; either counts, shifted or not.
+bool CarriesPlus(std::int32_t key) {
+  return key == kEquals || key == kSemicolon || key == kPlus || key == kKeypadPlus;
 }
-bool IsMinus(SDL_Keycode key) {
-  return key == SDLK_MINUS || key == SDLK_KP_MINUS;
+bool CarriesMinus(std::int32_t key) {
+  return key == kMinus || key == kKeypadMinus;
 }
 
 }  // namespace
 
-TComfortAction ComfortKeyAction(const SDL_KeyboardEvent& event) {
-  if (event.repeat) return TComfortAction::None;
-  const SDL_Keycode key = event.keysym.sym;
-  const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-  const bool alt = (event.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0;
-  if (alt) return TComfortAction::None;
-  if (key == SDLK_F11) return TComfortAction::ToggleFullscreen;
-  if (IsPlus(key)) return ctrl ? TComfortAction::Larger : TComfortAction::Louder;
-  if (IsMinus(key)) return ctrl ? TComfortAction::Smaller : TComfortAction::Quieter;
-  if (key == SDLK_m && !ctrl) return TComfortAction::ToggleMute;
+TComfortAction ComfortKeyAction(const TComfortKey& key) {
+  if (key.Repeat || (key.Modifiers & (kAlt | kGui)) != 0) return TComfortAction::None;
+  const bool ctrl = (key.Modifiers & kCtrl) != 0;
+  if (key.Key == kF11) return TComfortAction::ToggleFullscreen;
+  if (!ctrl) return key.Key == kM ? TComfortAction::ToggleMute : TComfortAction::None;
+  if (CarriesPlus(key.Key)) return TComfortAction::Larger;
+  if (CarriesMinus(key.Key)) return TComfortAction::Smaller;
+  if (key.Key == kZero || key.Key == kKeypadZero) return TComfortAction::AutomaticSize;
+  return TComfortAction::None;
+}
+
+TComfortAction ComfortTextAction(const std::string& text, std::uint16_t modifiers, bool repeat) {
+  // With Ctrl the key changes the size (above), whatever text it gives.
+  if (repeat || (modifiers & (kCtrl | kAlt | kGui)) != 0) return TComfortAction::None;
+  if (text == "+") return TComfortAction::Louder;
+  if (text == "-") return TComfortAction::Quieter;
   return TComfortAction::None;
 }

@@ -1,7 +1,7 @@
 #include "platform/classes/Application.h"
+#include "platform/sdl/SdlWindows.h"
 #include "platform/system/messages/Events.h"
 #include "platform/system/messages/WindowMessages.h"
-#include "platform/sdl/SdlWindows.h"
 
 namespace {
 
@@ -25,6 +25,8 @@ Uint32 WindowOf(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return event.key.windowID;
+    case SDL_TEXTINPUT:
+      return event.text.windowID;
     default:
       return 0;
   }

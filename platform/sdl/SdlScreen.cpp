@@ -103,7 +103,12 @@ class FormWindow : public SdlWindowSink {
     if (event.type == SDL_WINDOWEVENT) return HandleWindowEvent(event.window);
     if (InnermostSdlDialog()) return;
     if (event.type == SDL_MOUSEBUTTONDOWN) Press(event.button);
-    if (event.type == SDL_KEYDOWN) HandleKey(event.key);
+    if (event.type == SDL_KEYDOWN) {
+      lastKeyRepeated_ = event.key.repeat != 0;
+      Do(ComfortKeyAction({event.key.keysym.sym, event.key.keysym.mod, lastKeyRepeated_}));
+    }
+    if (event.type == SDL_TEXTINPUT)
+      Do(ComfortTextAction(event.text.text, SDL_GetModState(), lastKeyRepeated_));
   }
 
  private:
@@ -126,14 +131,16 @@ class FormWindow : public SdlWindowSink {
     return SdlViewPlacement(View(), form_.ClientWidth(), form_.ClientHeight());
   }
 
-  void HandleKey(const SDL_KeyboardEvent& event) {
-    switch (ComfortKeyAction(event)) {
+  void Do(TComfortAction action) {
+    switch (action) {
       case TComfortAction::ToggleFullscreen:
         return SetFullscreen(!fullscreen_);
       case TComfortAction::Larger:
         return ChangeWindowScale(TScaleStep::Larger);
       case TComfortAction::Smaller:
         return ChangeWindowScale(TScaleStep::Smaller);
+      case TComfortAction::AutomaticSize:
+        return ChangeWindowScale(TScaleStep::Automatic);
       case TComfortAction::ToggleMute:
         return GetComfortOps().SoundKeyPressed(TSoundKey::ToggleMute);
       case TComfortAction::Louder:
@@ -226,8 +233,9 @@ class FormWindow : public SdlWindowSink {
   SDL_Window* window_ = nullptr;
   int windowScale_ = 1;  // the factor in a window; fullscreen takes what fits
   bool fullscreen_ = false;
-  TBitmap frame_;   // the client area at its own size
-  TBitmap output_;  // the whole window
+  bool lastKeyRepeated_ = false;  // the text that follows a key is its
+  TBitmap frame_;                 // the client area at its own size
+  TBitmap output_;                // the whole window
   std::vector<ShownImage> shown_;
   TViewPlacement shownPlace_;
   int shownWidth_ = 0, shownHeight_ = 0;  // the window's size when last shown

@@ -181,7 +181,8 @@ fullscreen)
   wait_size 1612x1216 || fail "F11 did not give the window at factor 4"
   shows_title 1612x1216+0+0 4 || fail "the window at factor 4 does not show the title"
   grep -qx "fullscreen=0" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "F11 is not remembered"
-  grep -qx "scale=auto" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "the factor was remembered"
+  # Only what the player changed is written: no factor, and surely no number.
+  ! grep -q "^scale=[0-9]" "$XDG_CONFIG_HOME/mofron/settings.ini" || fail "the factor was remembered"
   # The farewell at the window's factor 4.
   close_game 4
   ;;
