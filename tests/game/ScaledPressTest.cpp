@@ -34,13 +34,17 @@ struct NamedPlacement {
 
 NamedPlacement Windowed(int scale) {
   const int width = kClientWidth * scale, height = kClientHeight * scale;
-  return {"Window" + std::to_string(scale), {width, height, scale, false}, {scale, 0, 0}, width,
+  return {"Window" + std::to_string(scale),
+          {width, height, scale, false},
+          {scale, 0, 0},
+          width,
           height};
 }
 
 // The largest factor that fits, centred: (1920 - 3 * 403) / 2 = 355 and so on.
 NamedPlacement Fullscreen(int width, int height) {
-  const TViewPlacement place = width == 1920 ? TViewPlacement{3, 355, 84} : TViewPlacement{7, 509, 16};
+  const TViewPlacement place =
+      width == 1920 ? TViewPlacement{3, 355, 84} : TViewPlacement{7, 509, 16};
   return {"Fullscreen" + std::to_string(width), {width, height, 1, true}, place, width, height};
 }
 

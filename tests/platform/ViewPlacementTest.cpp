@@ -49,8 +49,8 @@ TEST(ViewPlacementTest, DrawingAndPressMappingAgreeOnEveryWindowPixel) {
   // The last four are narrower or lower than the enlarged picture: it is
   // drawn from the corner and its last pixels' blocks are cut where the
   // window ends.
-  const Case cases[] = {{5, 3, 1},  {10, 6, 2}, {15, 9, 3}, {20, 12, 4}, {23, 14, 4},
-                        {16, 13, 3}, {13, 9, 3}, {14, 7, 3}, {7, 5, 2},  {18, 12, 4}};
+  const Case cases[] = {{5, 3, 1},   {10, 6, 2}, {15, 9, 3}, {20, 12, 4}, {23, 14, 4},
+                        {16, 13, 3}, {13, 9, 3}, {14, 7, 3}, {7, 5, 2},   {18, 12, 4}};
   for (const Case& c : cases) {
     const TViewPlacement place = PlaceView(kWidth, kHeight, c.outputWidth, c.outputHeight, c.scale);
     TBitmap output;
