@@ -1,4 +1,5 @@
 #include "game/HitTest.h"
+#include "tests/common/FileBytes.h"
 #include "tests/game/RoundFixture.h"
 
 namespace {
@@ -207,9 +208,7 @@ TEST_P(ResultRegionTest, PressChoosesWhatLiesThere) {
       ASSERT_EQ(VirtualDialogs().size(), 1u);
       EXPECT_EQ(VirtualDialogs()[0].text, "おねしょしちゃってごめんね");
       EXPECT_EQ(sounds_, (std::vector<SoundCall>{{"PlayEffect", "1.wav"}}));
-      std::ifstream in(ScorePath(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      EXPECT_EQ(bytes, "Test\r\n7\r\n1\r\n6\r\n0\r\n");
+      EXPECT_EQ(ReadBytes(ScorePath()), "Test\r\n7\r\n1\r\n6\r\n0\r\n");
       break;
     }
   }

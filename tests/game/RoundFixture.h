@@ -16,15 +16,16 @@
 
 #include "game/SoundListener.h"
 #include "game/Unit1.h"
+#include "platform/TestSeams.h"
 #include "platform/classes/Application.h"
+#include "platform/classes/Random.h"
 #include "platform/system/messages/Messages.h"
 #include "platform/system/module/Module.h"
-#include "platform/classes/Random.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"
 #include "tests/common/BmpWriter.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestFolder.h"
 
 namespace round_fixture {
@@ -135,7 +136,7 @@ class RoundFixture : public ::testing::Test {
     fs::create_directories(folder_ / "cg");
     for (const fs::directory_entry& picture : fs::directory_iterator(Pictures() / "cg"))
       fs::create_hard_link(picture.path(), folder_ / "cg" / picture.path().filename());
-    std::ofstream(folder_ / "dat" / "my.dat", std::ios::binary) << "Test\r\n7\r\n0\r\n0\r\n0\r\n";
+    WriteBytes(folder_ / "dat" / "my.dat", "Test\r\n7\r\n0\r\n0\r\n0\r\n");
     SetExeFolder(folder_.string());
     Application.Initialize();
     Application.Title = "モフロンちゃん";
