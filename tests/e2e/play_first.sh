@@ -72,8 +72,9 @@ cp "$log" "$work/first.log"
 
 start_play second 60
 grep -q 'configuring' "$work/second.out" && fail "the second run configured the build again"
-# Ninja's step lines; the score file's copy (kept when there) always runs.
-if grep -E '^\[[0-9]+/[0-9]+\] ' "$log" | grep -v CopyIfMissing; then
+# Ninja's step lines, less its look at the source folders and the score
+# file's copy (which keeps the file when it is there), which always run.
+if grep -E '^\[[0-9]+/[0-9]+\] ' "$log" | grep -Ev 'Re-checking globbed directories|CopyIfMissing'; then
   fail "the second run built the lines above"
 fi
 grep -q '^== building' "$log" || fail "the second run's log shows no build step"
