@@ -1,16 +1,18 @@
 #include <SDL.h>
 
-#include "platform/classes/Exception.h"
 #include "platform/GameFiles.h"
-#include "platform/system/module/Module.h"
-#include "platform/system/media/WaveOut.h"
+#include "platform/classes/Exception.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplayLoss.h"
+#include "platform/sdl/SdlHangUp.h"
 #include "platform/sdl/SdlLateWakeUps.h"
 #include "platform/sdl/SdlMedia.h"
+#include "platform/sdl/SdlOneGame.h"
 #include "platform/sdl/SdlVideoDriver.h"
 #include "platform/sdl/SdlWindows.h"
+#include "platform/system/media/WaveOut.h"
+#include "platform/system/module/Module.h"
 
 void UseSdlBackend() {
   AskServerForShortBuffers();
@@ -23,6 +25,8 @@ void UseSdlBackend() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   IgnoreLateWakeUps();
   StartSdlVideo();
+  EndIfAnotherGameRuns();
+  EndOnHangUp();
   EndProcessOnDisplayLoss();
   if (char* base = SDL_GetBasePath()) {
     SetExeFolder(base);
