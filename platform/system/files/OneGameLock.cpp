@@ -7,8 +7,12 @@
 #include "platform/system/files/UserFolders.h"
 
 #if __has_include(<sys/file.h>)
-#include <fcntl.h>
 #include <sys/file.h>
+#endif
+
+// Where the system has flock (a lock on an open file that ends with it).
+#ifdef LOCK_EX
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
