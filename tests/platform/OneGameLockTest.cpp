@@ -89,3 +89,4 @@ TEST_F(OneGameLockTest, LivesInTheRuntimeFolderElseTheDataFolder) {
 }
 
 }  // namespace
+#endif
