@@ -4,7 +4,7 @@
 # time, so they are named here.
 set(CPACK_PACKAGE_NAME mofron)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The mofron maintainers")
+set(CPACK_PACKAGE_VENDOR "the mofron authors")
 set(CPACK_PACKAGE_CONTACT "The mofron maintainers <maintainers@users.noreply.c-seed-5dccffce.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spot-the-difference game for young children")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

@@ -9,8 +9,10 @@
 #include "mixer/Mixer.h"
 #include "options/CommandLine.h"
 #include "options/GameOptions.h"
+#include "options/UserFolders.h"
 #include "platform/classes/Application.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlOneGame.h"
 #include "platform/sdl/SdlVideoDriver.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   try {
     MixerStartUp();
     UseSdlBackend();
+    EndIfAnotherGameRuns(OneGameLockFile().string());
     UseGameOptions();
     Application.Initialize();
     Application.Title = "モフロンちゃん";

@@ -34,3 +34,9 @@ std::filesystem::path UserDataFolder() {
 std::filesystem::path UserConfigFolder() {
   return BaseFolder("XDG_CONFIG_HOME", ".config") / kGameFolderName;
 }
+
+std::filesystem::path OneGameLockFile() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return std::filesystem::path(runtime) / "mofron.lock";
+  return UserDataFolder() / "mofron.lock";
+}

@@ -8,3 +8,6 @@
 std::filesystem::path UserDataFolder();
 // $XDG_CONFIG_HOME/mofron, else ~/.config/mofron.
 std::filesystem::path UserConfigFolder();
+// Where one player's running game holds its lock: the runtime folder
+// ($XDG_RUNTIME_DIR/mofron.lock), else the data folder.
+std::filesystem::path OneGameLockFile();

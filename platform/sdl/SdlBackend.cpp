@@ -4,6 +4,7 @@
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplayLoss.h"
+#include "platform/sdl/SdlHangUp.h"
 #include "platform/sdl/SdlLateWakeUps.h"
 #include "platform/sdl/SdlMedia.h"
 #include "platform/sdl/SdlVideoDriver.h"
@@ -22,6 +23,7 @@ void UseSdlBackend() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   IgnoreLateWakeUps();
   StartSdlVideo();
+  EndOnHangUp();
   EndProcessOnDisplayLoss();
   if (char* base = SDL_GetBasePath()) {
     SetExeFolder(base);

@@ -43,8 +43,11 @@ class DialogWindow : public SdlWindowSink {
     Layout();
     int left = SDL_WINDOWPOS_CENTERED, top = SDL_WINDOWPOS_CENTERED;
     CentreOnMainWindow(left, top);
+    // Hidden until it is the game window's own: a desktop decides where a
+    // window goes when it is mapped, and keeps a fullscreen game above
+    // anything that is not its dialog.
     window_ = SDL_CreateWindow(caption.c_str(), left, top, width_ * scale_, height_ * scale_,
-                               SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_HIDDEN);
     if (!window_) {
       // Nowhere to show it: say it on standard error and count it answered.
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -53,6 +56,8 @@ class DialogWindow : public SdlWindowSink {
     }
     RegisterSdlWindow(window_, this);
     SetSdlWindowTitle(window_, caption);
+    if (SDL_Window* main = GetSdlMainView().window) SDL_SetWindowModalFor(window_, main);
+    SDL_ShowWindow(window_);
     PushSdlDialog(this);
     SDL_RaiseWindow(window_);
     Draw();

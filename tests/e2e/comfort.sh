@@ -9,6 +9,9 @@
 #    centred, black around; a click on the black takes no effect, F11 gives
 #    the window at the default factor 4 (a stand-in window manager grants
 #    fullscreen, as a desktop's does);
+#  - the farewell over a fullscreen game is transient for the game window
+#    and stacked above it (the stand-in window manager, as a desktop's,
+#    keeps a fullscreen window above every window that is not its own);
 #  - with --mute the effects output holds only silence while the clock face
 #    still counts down; after M the next tick is heard, and after minus the
 #    ticks come one volume step (80 %) quieter, still a second apart.
@@ -186,6 +189,28 @@ fullscreen)
   # The farewell at the window's factor 4.
   close_game 4
   ;;
+fullscreen_farewell)
+  "$work/wm_fullscreen" &
+  wm=$!
+  sleep 0.5
+  start_game env SDL_AUDIODRIVER=dummy "$work/mofron" --fullscreen
+  trap 'kill $game $wm 2>/dev/null || true' EXIT
+  wait_size 1920x1080 || fail "--fullscreen does not cover the screen"
+  "$work/wm_close" "$main"
+  dialog=$(wait_window "モフロンちゃん") || fail "no farewell dialog over the fullscreen game"
+  sleep 0.3
+  owner=$(xprop -id "$dialog" WM_TRANSIENT_FOR | awk '/window id/ { print $NF }')
+  [ -n "$owner" ] && ((owner == main)) ||
+    fail "the farewell is not transient for the game window $main (WM_TRANSIENT_FOR: ${owner:-none})"
+  # xwininfo lists the root's children top first.
+  xwininfo -root -children | awk -v d="$dialog" -v m="$main" '
+    $1 == d { seen_dialog = 1 } $1 == m { below = seen_dialog } END { exit !below }' ||
+    fail "the farewell is not stacked above the fullscreen game window"
+  echo "  farewell $dialog transient for and above the fullscreen game window $main"
+  xdotool windowfocus --sync "$dialog" key Return
+  wait_exit "$game" || fail "the program did not end"
+  wait "$game" || fail "the program ended with status $?"
+  ;;
 mute)
   start_game env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mute.raw" "$work/mofron" --mute
   xdotool mousemove --window "$main" 200 150 click 1
@@ -227,6 +252,9 @@ run 3840x2160 fullscreen
 od -An -v -t u1 -w1 "$work/time.u8" | LC_ALL=C awk '{
   o = $1 - 128; v = int((o * 164 + (o >= 0 ? 128 : -128)) / 256); printf "%c", 128 + v }' \
   > "$work/time80.u8"
+
+echo "1920 x 1080: the farewell over a fullscreen game"
+run 1920x1080 fullscreen_farewell
 
 echo "800 x 600: muted, then M, then minus"
 run 800x600 mute

@@ -496,6 +496,9 @@ cleanup() {
   if [ -n "${MOFRON_E2E_KEEP:-}" ]; then say "kept in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
+# The one-game lock of the script's games in a runtime folder of their own.
+mkdir -m 0700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
 tools="$work/tools" sounds="$work/sounds"
 mkdir -p "$tools" "$sounds"
 c++ -O1 -o "$tools/wm_close" "$here/wm_close.cpp" -lX11

@@ -181,6 +181,13 @@ done
 if grep -v -e '^\./usr/games/' -e '^\./usr/share/' -e '^\./$' -e '^\./usr/$' <<< "$contents"; then
   fail "the package has files outside /usr/games and /usr/share (listed above)"
 fi
+# The copyright file is the project's own, in Debian's machine-readable
+# format, with both licences.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/mofron/copyright > "$work/copyright"
+cmp "$work/copyright" "$source_dir/packaging/copyright" || fail "the package's copyright file is not packaging/copyright"
+for licence in Expat CC-BY-4.0; do
+  grep -qx "License: $licence" "$work/copyright" || fail "the copyright file lacks the $licence licence"
+done
 say "package $(basename "$deb"): Depends: $depends"
 grep -q "Description: " <<< "$info" || fail "the package has no description"
 

@@ -8,7 +8,9 @@
 #     no box, the game goes on; then SIGTERM on the result screen;
 #   - SIGTERM during a game, under the farewell dialog and under the error
 #     box of a damaged score file: the program ends within two seconds, with
-#     status 0 and the score file written as at closing.
+#     status 0 and the score file written as at closing;
+#   - SIGHUP (the terminal it was started from closed) during a game: the
+#     same as SIGTERM.
 # Runs on a copy of the game folder, so the player's score file is left alone.
 #   tests/e2e/shutdown.sh BUILD-FOLDER
 set -euo pipefail
@@ -89,11 +91,12 @@ play_a_new_best() {
 }
 nothing() { :; }
 
-# Sends SIGTERM and waits up to two seconds for the end; the status must be 0.
+# Sends SIGTERM (or the signal given) and waits up to two seconds for the
+# end; the status must be 0.
 terminate_promptly() {
-  local start ms status=0
+  local start ms status=0 signal=${1:-TERM}
   start=$(date +%s%N)
-  kill -TERM $game
+  kill -"$signal" $game
   for _ in $(seq 40); do
     kill -0 $game 2>/dev/null || break
     sleep 0.05
@@ -101,11 +104,11 @@ terminate_promptly() {
   ms=$((($(date +%s%N) - start) / 1000000))
   if kill -0 $game 2>/dev/null; then
     kill -KILL $game
-    fail "$run: still running $ms ms after SIGTERM"
+    fail "$run: still running $ms ms after SIG$signal"
   fi
   wait $game || status=$?
-  echo "$run: ended $ms ms after SIGTERM with status $status"
-  [ "$status" -eq 0 ] || fail "$run: status $status after SIGTERM"
+  echo "$run: ended $ms ms after SIG$signal with status $status"
+  [ "$status" -eq 0 ] || fail "$run: status $status after SIG$signal"
   [ -z "$(window_named "$kTitle")" ] || fail "$run: a dialog outlived the program"
 }
 
@@ -155,16 +158,18 @@ run="SIGTERM on the result screen"
 terminate_promptly
 new_best_in_file || fail "$run: no new best in the score file: $(score_file)"
 
-run="SIGTERM during a game"
-printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
-start_game
-click 200 150
-sleep 1
-xdotool mousemove --window "$main" 100 280 click --repeat 10 --delay 100 1
-terminate_promptly
-read -r name best flag score misses <<< "$(score_file)"
-[ "$name $best $flag $score" = "E2E 7 1 0" ] && [ "$misses" -ge 1 ] ||
-  fail "$run: the score file holds $(score_file)"
+for signal in TERM HUP; do
+  run="SIG$signal during a game"
+  printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"
+  start_game
+  click 200 150
+  sleep 1
+  xdotool mousemove --window "$main" 100 280 click --repeat 10 --delay 100 1
+  terminate_promptly "$signal"
+  read -r name best flag score misses <<< "$(score_file)"
+  [ "$name $best $flag $score" = "E2E 7 1 0" ] && [ "$misses" -ge 1 ] ||
+    fail "$run: the score file holds $(score_file)"
+done
 
 run="SIGTERM under the farewell"
 printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$work/dat/my.dat"

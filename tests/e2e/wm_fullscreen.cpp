@@ -2,10 +2,13 @@
 // configures windows as they ask, and answers the desktop's fullscreen
 // request (a _NET_WM_STATE client message adding or removing
 // _NET_WM_STATE_FULLSCREEN) by covering the screen with the window and by
-// giving it its old place back. No frames, so windows stay children of the
+// giving it its old place back. As a desktop's does, it keeps a fullscreen
+// window above every newly mapped window that is not transient for it (its
+// own dialogs go above it). No frames, so windows stay children of the
 // root. Runs until the X server goes away.   Usage: wm_fullscreen
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <map>
@@ -23,6 +26,16 @@ void SetStateProperty(Display* display, Window window, Atom state, Atom fullscre
                     reinterpret_cast<unsigned char*>(&fullscreen), 1);
   else
     XDeleteProperty(display, window, state);
+}
+
+// A window that is not a fullscreen window's own (transient for it) goes
+// below it, whether it was just mapped or asked to be raised.
+void KeepFullscreenAbove(Display* display, Window window,
+                         const std::map<Window, Place>& fullscreen) {
+  Window owner = None;
+  XGetTransientForHint(display, window, &owner);
+  for (const auto& entry : fullscreen)
+    if (entry.first != window && entry.first != owner) XRaiseWindow(display, entry.first);
 }
 
 }  // namespace
@@ -44,12 +57,14 @@ int main() {
     XNextEvent(display, &event);
     if (event.type == MapRequest) {
       XMapWindow(display, event.xmaprequest.window);
+      KeepFullscreenAbove(display, event.xmaprequest.window, saved);
     } else if (event.type == ConfigureRequest) {
       const XConfigureRequestEvent& request = event.xconfigurerequest;
       XWindowChanges changes{
           request.x,     request.y,     request.width, request.height, request.border_width,
           request.above, request.detail};
       XConfigureWindow(display, request.window, request.value_mask, &changes);
+      if (request.value_mask & CWStackMode) KeepFullscreenAbove(display, request.window, saved);
     } else if (event.type == ClientMessage && event.xclient.message_type == state) {
       // data.l[0]: 0 remove, 1 add, 2 toggle; l[1] and l[2] the states.
       const XClientMessageEvent& message = event.xclient;

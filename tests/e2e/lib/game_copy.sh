@@ -21,6 +21,16 @@ copy_game() {
   [ -f "$ending" ] || ending="$e2e/../game/data/embedded/ending.bmp"
   cp "$ending" "$work/ending.bmp"
   c++ -O1 -o "$work/wm_close" "$e2e/wm_close.cpp" -lX11
+  private_runtime_folder "$work"
+}
+
+# private_runtime_folder WORK-FOLDER: the game allows one copy per player at
+# a time, locked in the player's runtime folder. The script's games get a
+# runtime folder of their own, so that neither a player's game nor another
+# script's running beside this one turns them away.
+private_runtime_folder() {
+  mkdir -p -m 0700 "$1/run"
+  export XDG_RUNTIME_DIR="$1/run"
 }
 
 # build_timed_press E2E-FOLDER WORK-FOLDER: the tool that sends a press and

@@ -1,0 +1,25 @@
+// Where the player's files for this game lie: the XDG folders, and the lock
+// that keeps one game per player in the runtime folder, else the data folder.
+#include <gtest/gtest.h>
+
+#include "options/UserFolders.h"
+#include "tests/common/ScopedEnv.h"
+
+namespace {
+
+TEST(UserFoldersTest, OneGameLockLivesInTheRuntimeFolderElseTheDataFolder) {
+  ScopedEnv data("XDG_DATA_HOME", "/home/player/data");
+  {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
+    EXPECT_EQ(OneGameLockFile(), std::filesystem::path("/run/user/1000/mofron.lock"));
+  }
+  for (const char* unusable : {"", "relative/run"}) {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", std::string(unusable));
+    EXPECT_EQ(OneGameLockFile(), std::filesystem::path("/home/player/data/mofron/mofron.lock"))
+        << "XDG_RUNTIME_DIR=\"" << unusable << "\"";
+  }
+  ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
+  EXPECT_EQ(OneGameLockFile(), std::filesystem::path("/home/player/data/mofron/mofron.lock"));
+}
+
+}  // namespace
