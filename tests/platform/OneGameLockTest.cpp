@@ -1,6 +1,8 @@
 // The one-game lock: a second take while the first is held is refused and
 // names the holder; the lock ends with the process that held it; it lives
 // in the player's runtime folder, else in the player's data folder.
+// Only where the system has processes and flock the way these cases use them.
+#if __has_include(<sys/wait.h>)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +56,7 @@ TEST_F(OneGameLockTest, TheLockEndsWithTheProcessThatHeldIt) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(release[1]);  // so that the test's close is the end of the pipe
     char byte = TakeOneGameLock(path).taken ? 'y' : 'n';
     (void)!write(ready[1], &byte, 1);
     (void)!read(release[0], &byte, 1);  // until the test closes its end
