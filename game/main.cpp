@@ -7,17 +7,16 @@
 
 #include "game/Unit1.h"
 #include "mixer/Mixer.h"
-#include "platform/classes/Application.h"
+#include "platform/Backend.h"
 #include "platform/CommandLine.h"
-#include "platform/sdl/Sdl.h"
-#include "platform/sdl/SdlVideoDriver.h"
+#include "platform/classes/Application.h"
 
 int main(int argc, char** argv) {
   if (std::optional<int> status = TakeCommandLine(argc, argv)) return *status;
   int status = EXIT_SUCCESS;
   try {
     MixerStartUp();
-    UseSdlBackend();
+    UseSystemBackend();
     Application.Initialize();
     Application.Title = "モフロンちゃん";
     Application.CreateForm(Form1);
@@ -33,6 +32,6 @@ int main(int argc, char** argv) {
     ReportUnhandledException(std::current_exception());
     status = EXIT_FAILURE;
   }
-  ShutDownSdlBackend();
+  ShutDownSystemBackend();
   return status;
 }

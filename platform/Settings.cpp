@@ -8,9 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/system/files/ReplaceFile.h"
-#include "platform/system/files/UserFolders.h"
 #include "platform/ViewScale.h"
+#include "platform/system/files/ReplaceFile.h"
+#include "platform/system/files/SystemFiles.h"
+#include "platform/system/files/UserFolders.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::filesystem::path SettingsFilePath() {
 
 TPlayerSettings ReadSettingsFile(const std::filesystem::path& path) {
   TPlayerSettings read;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = OpenFile(Utf8FromPath(path), "rb");
   if (file == nullptr) return read;
   // A line the parser cannot make sense of is reported and passed over; the
   // good lines around it still count.
@@ -67,7 +68,7 @@ TPlayerSettings ReadSettingsFile(const std::filesystem::path& path) {
 bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings& settings) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  return !ReplaceFile(path.string(), Text(settings));
+  return !ReplaceFile(Utf8FromPath(path), Text(settings));
 }
 
 bool ParseWholeNumber(const std::string& text, int low, int high, int& out) {

@@ -1,9 +1,8 @@
 #include <SDL.h>
 
-#include "platform/classes/Exception.h"
+#include "platform/Backend.h"
 #include "platform/GameFiles.h"
-#include "platform/system/module/Module.h"
-#include "platform/system/media/WaveOut.h"
+#include "platform/classes/Exception.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplayLoss.h"
@@ -11,6 +10,8 @@
 #include "platform/sdl/SdlMedia.h"
 #include "platform/sdl/SdlVideoDriver.h"
 #include "platform/sdl/SdlWindows.h"
+#include "platform/system/media/WaveOut.h"
+#include "platform/system/module/Module.h"
 
 void UseSdlBackend() {
   AskServerForShortBuffers();
@@ -39,4 +40,12 @@ void UseSdlBackend() {
 void ShutDownSdlBackend() {
   ShutDownSdlMedia();
   SDL_Quit();
+}
+
+void UseSystemBackend() {
+  UseSdlBackend();
+}
+
+void ShutDownSystemBackend() {
+  ShutDownSdlBackend();
 }

@@ -9,16 +9,17 @@
 
 #include "FileBytes.h"
 #include "game/Unit1.h"
-#include "platform/classes/Application.h"
 #include "platform/GameFiles.h"
+#include "platform/TestSeams.h"
+#include "platform/classes/Application.h"
+#include "platform/classes/Random.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/module/Module.h"
-#include "platform/classes/Random.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/UserFolderVariables.h"
 
 namespace fs = std::filesystem;
 
@@ -315,7 +316,7 @@ TEST_F(StartupTest, InstalledGameReadsItsDataFolderAndKeepsTheScoreInThePlayersF
   fs::rename(folder_ / "dat", data / "dat");
   fs::create_directories(folder_ / "games");
   SetExeFolder((folder_ / "games").string());
-  setenv("XDG_DATA_HOME", (folder_ / "xdg").c_str(), 1);
+  SetDataHome(folder_ / "xdg");
   UseGameFiles(LocateGameFiles(GetExeFolder()));
   const std::string shipped = ReadBytes(data / "dat" / "my.dat");
 

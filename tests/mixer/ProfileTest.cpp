@@ -8,6 +8,7 @@
 #include "platform/system/module/Module.h"
 #include "platform/system/module/Profile.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/UserFolderVariables.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(ProfileTest, BareNameIsLookedForBesideTheExecutableThenInTheUsersFolder) 
   SetProfileFolder("");
   const std::string oldExe = GetExeFolder();
   SetExeFolder((folder_ / "exe").string());
-  setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  SetConfigHome(folder_ / "config");
   std::filesystem::create_directories(folder_ / "exe");
   std::filesystem::create_directories(folder_ / "config" / "mofron");
 

@@ -7,6 +7,7 @@
 
 #include "platform/GameFiles.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/UserFolderVariables.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,12 @@ void LayContent(const fs::path& folder, bool withDat) {
   if (withDat) Write(folder / "dat" / "my.dat", kShipped);
 }
 
+// The same path written with the system's own separators: Windows gives
+// some back with backslashes and the game adds "/dat/..." to others.
+std::string Normal(const std::string& path) {
+  return fs::path(path).lexically_normal().string();
+}
+
 bool Writable(const std::string&) {
   return true;
 }
@@ -43,8 +50,10 @@ class GameFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = FreshTestFolder("mofron-files");
+#ifndef _WIN32
     setenv("HOME", (root_ / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+#endif
+    SetDataHome(root_ / "xdg");
   }
   void TearDown() override {
     UseGameFiles(std::nullopt);
@@ -53,11 +62,13 @@ class GameFilesTest : public ::testing::Test {
   // Locates from exe below the root and makes that the program's choice.
   GameFiles Use(const std::string& exe, FolderWritableCheck canWrite) {
     fs::create_directories(root_ / exe);
-    GameFiles files = LocateGameFiles((root_ / exe).string(), canWrite);
+    GameFiles files = LocateGameFiles(At(exe), canWrite);
     UseGameFiles(files);
     return files;
   }
-  std::string At(const std::string& below) const { return (root_ / below).string(); }
+  std::string At(const std::string& below) const {
+    return Normal((root_ / below).string());
+  }
 
   fs::path root_;
 };
@@ -94,14 +105,15 @@ const LocationCase kLocations[] = {
 TEST_F(GameFilesTest, ContentAndScoreFileAreFoundWhereTheLayoutPutsThem) {
   for (const LocationCase& c : kLocations) {
     SCOPED_TRACE(c.name);
+    if (!c.xdgDataHome && !kDataHomeFallsBackBelowHome) continue;
     fs::remove_all(root_);
     if (c.content) LayContent(root_ / c.content, c.withDat);
-    if (!c.xdgDataHome) unsetenv("XDG_DATA_HOME");
+    if (!c.xdgDataHome) UnsetDataHome();
     Use(c.exe, c.exeWritable ? Writable : ReadOnly);
-    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    SetDataHome(root_ / "xdg");
 
-    EXPECT_EQ(GameDataFolder(), At(c.dataFolder));
-    EXPECT_EQ(PlayerFilePath("/dat/my.dat"), At(c.scoreFile));
+    EXPECT_EQ(Normal(GameDataFolder()), At(c.dataFolder));
+    EXPECT_EQ(Normal(PlayerFilePath("/dat/my.dat")), At(c.scoreFile));
     EXPECT_EQ(fs::exists(root_ / c.scoreFile), c.scoreExists);
     // Nothing is made in the player's folder unless the score lives there.
     const bool madeInXdg = std::string(c.scoreFile).rfind("xdg/", 0) == 0 && c.scoreExists;
@@ -120,7 +132,7 @@ TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "xdg/mofron/my.dat", "Player\r\n41\r\n1\r\n0\r\n0\r\n");
   Use("usr/games", Writable);
-  EXPECT_EQ(PlayerFilePath("/dat/my.dat"), At("xdg/mofron/my.dat"));
+  EXPECT_EQ(Normal(PlayerFilePath("/dat/my.dat")), At("xdg/mofron/my.dat"));
   EXPECT_EQ(Bytes(root_ / "xdg/mofron/my.dat"), "Player\r\n41\r\n1\r\n0\r\n0\r\n");
 }
 
@@ -129,11 +141,11 @@ TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
 TEST_F(GameFilesTest, AUserFolderThatCannotBeMadeStillGivesThePath) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "not-a-folder", "x");
-  setenv("XDG_DATA_HOME", (root_ / "not-a-folder").c_str(), 1);
+  SetDataHome(root_ / "not-a-folder");
   Use("usr/games", ReadOnly);
   std::string path;
   EXPECT_NO_THROW(path = PlayerFilePath("/dat/my.dat"));
-  EXPECT_EQ(path, At("not-a-folder/mofron/my.dat"));
+  EXPECT_EQ(Normal(path), At("not-a-folder/mofron/my.dat"));
   EXPECT_EQ(Bytes(root_ / "not-a-folder"), "x");
 }
 

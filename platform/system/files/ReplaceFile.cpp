@@ -6,6 +6,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/system/files/SystemFiles.h"
+
 namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -15,7 +17,7 @@ std::string Reason(int error) {
 }
 
 std::optional<TReplaceFailure> WriteAll(const std::string& path, const std::string& bytes) {
-  FilePtr file(std::fopen(path.c_str(), "wb"), std::fclose);
+  FilePtr file(OpenFile(path, "wb"), std::fclose);
   if (!file) return TReplaceFailure{TReplaceFailure::Create, path, Reason(errno)};
   errno = 0;
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
@@ -35,13 +37,12 @@ std::optional<TReplaceFailure> ReplaceFile(const std::string& path, const std::s
   const std::string temporary = path + ".new";
   std::optional<TReplaceFailure> failure = WriteAll(temporary, bytes);
   if (!failure) {
-    std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
-    if (!renamed) return std::nullopt;
-    failure = TReplaceFailure{TReplaceFailure::Rename, path, renamed.message()};
+    const std::string renameError = RenameOver(temporary, path);
+    if (renameError.empty()) return std::nullopt;
+    failure = TReplaceFailure{TReplaceFailure::Rename, path, renameError};
   }
   std::error_code ignored;
-  if (!std::filesystem::is_directory(temporary, ignored))
-    std::filesystem::remove(temporary, ignored);
+  const std::filesystem::path left = PathFromUtf8(temporary);
+  if (!std::filesystem::is_directory(left, ignored)) std::filesystem::remove(left, ignored);
   return failure;
 }
