@@ -26,7 +26,6 @@ struct NativeWindowEvents {
   void (*Press)(void* owner, int button, int x, int y, std::uint32_t keys);
   void (*Key)(void* owner, NativeKey key, bool ctrl, bool alt);
   void (*Close)(void* owner);
-  void (*Exposed)(void* owner);
 };
 NativeWindow* OpenNativeWindow(const std::string& title, int clientWidth, int clientHeight,
                                bool centred, const NativeWindowEvents& events);

@@ -68,7 +68,7 @@ class FormWindow {
   explicit FormWindow(TForm& form) : form_(form) {
     const TPlayerSettings& settings = CurrentPlayerSettings();
     windowScale_ = settings.Scale != 0 ? settings.Scale : DefaultScale();
-    const NativeWindowEvents events{this, OnPress, OnKey, OnClose, OnExposed};
+    const NativeWindowEvents events{this, OnPress, OnKey, OnClose};
     window_ = OpenNativeWindow(form.Caption, form.ClientWidth() * windowScale_,
                                form.ClientHeight() * windowScale_, form.Position == poScreenCenter,
                                events);
@@ -121,11 +121,6 @@ class FormWindow {
   static void OnClose(void* self) {
     auto& window = *static_cast<FormWindow*>(self);
     if (!Win32DialogUp()) PostMessageA(window.form_.Handle(), WM_CLOSE, 0, 0);
-  }
-  static void OnExposed(void* self) {
-    auto& window = *static_cast<FormWindow*>(self);
-    window.shown_.clear();
-    window.Present();
   }
 
   int DefaultScale() const {

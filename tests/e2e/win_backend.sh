@@ -7,7 +7,7 @@
 # jingle are heard whole (the jingle spans many of the mixer's blocks, so
 # it plays on only when each block's done notice came back in order), and
 # a close request brings the farewell, which ends the program with the
-# score file written. Runs on a copy of the game folder, in a private Wine
+# score file written; logging off saves it with no dialog. Runs on a copy of the game folder, in a private Wine
 # prefix whose processes are all ended when the script ends.
 #   tests/e2e/win_backend.sh LINUX-BUILD-FOLDER   (its tools read the sound)
 set -euo pipefail
@@ -152,3 +152,19 @@ echo "win_backend.sh: score file now: $(od -An -c "$game/dat/my.dat" | tr -s ' '
 # score and misses cleared.
 [ "${actual%x}" = $'E2E\r\n7\r\n1\r\n0\r\n0\r\n' ] || fail "the score file is not as saved"
 echo "win_backend.sh: farewell answered, exit status 0, score file written"
+
+# Logging off (Wine's session end sends WM_QUERYENDSESSION and
+# WM_ENDSESSION): the score is saved as on SIGTERM, and no dialog waits.
+printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$game/dat/my.dat"
+wine "$game/mofron.exe" > "$work/session.log" 2>&1 &
+program=$!
+main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "no game window for the session's end"
+sleep 1
+wineboot --end-session > /dev/null 2>&1 || fail "Wine could not end the session"
+wait_exit "$program" 20 || fail "the program did not end with the session"
+status=0
+wait "$program" || status=$?
+((status == 0)) || fail "the program ended with status $status at the session's end"
+[ "$(cat "$game/dat/my.dat"; echo x)" = $'E2E\r\n7\r\n1\r\n0\r\n0\r\nx' ] ||
+  fail "the score file was not saved at the session's end"
+echo "win_backend.sh: the session's end saved the score, exit status 0"
