@@ -1,10 +1,13 @@
 #pragma once
-// The player's own folders for this game, as the system places them (the
-// XDG base directory convention on Linux, %APPDATA% on Windows): data (the best score) and
-// configuration (settings, MIXER.INI). Neither is created here; the caller creates what it writes.
+// The player's own folders for this game, where the system places them (the
+// XDG base directory convention on Linux, %APPDATA% on Windows): data (the
+// best score) and configuration (settings, MIXER.INI). Neither is created
+// here; the caller creates what it writes.
 #include <filesystem>
 
-// $XDG_DATA_HOME/mofron, else ~/.local/share/mofron; %APPDATA%\\mofron.
+// $XDG_DATA_HOME/mofron, else ~/.local/share/mofron; on Windows
+// %APPDATA%\mofron.
 std::filesystem::path UserDataFolder();
-// $XDG_CONFIG_HOME/mofron, else ~/.config/mofron; %APPDATA%\\mofron.
+// $XDG_CONFIG_HOME/mofron, else ~/.config/mofron; on Windows
+// %APPDATA%\mofron.
 std::filesystem::path UserConfigFolder();
