@@ -17,6 +17,7 @@ struct NativeWindow {
   int width = 0, height = 0;
   bool fullscreen = false;
   WINDOWPLACEMENT windowed{};
+  LONG_PTR windowedExStyle = 0;
   HICON icon = nullptr;
 };
 
@@ -24,6 +25,8 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"MofronWindow";
 constexpr DWORD kWindowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kEdges =
+    WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME | WS_EX_STATICEDGE;
 NativeWindow* mainWindow = nullptr;
 
 void Paint(NativeWindow& window, HDC dc) {
@@ -227,10 +230,15 @@ bool SetNativeFullscreen(NativeWindow* window, bool on) {
         !GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &info))
       return false;
     const RECT& whole = info.rcMonitor;
+    // No edge of any kind: the client area is the whole monitor.
+    window->windowedExStyle = GetWindowLongPtrW(handle, GWL_EXSTYLE);
+    SetWindowLongPtrW(handle, GWL_EXSTYLE,
+                      window->windowedExStyle & ~static_cast<LONG_PTR>(kEdges));
     SetWindowLongPtrW(handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
     SetWindowPos(handle, HWND_TOP, whole.left, whole.top, whole.right - whole.left,
                  whole.bottom - whole.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
   } else {
+    SetWindowLongPtrW(handle, GWL_EXSTYLE, window->windowedExStyle);
     SetWindowLongPtrW(handle, GWL_STYLE, kWindowedStyle | WS_VISIBLE);
     SetWindowPlacement(handle, &window->windowed);
     SetWindowPos(handle, nullptr, 0, 0, 0, 0,

@@ -3,12 +3,14 @@
 # on an X server of its own: without any wave output device it shows the
 # error and ends; with one (Wine's PulseAudio driver on a private server
 # whose null sink is recorded) its window opens at the picture's size with
-# the title picture, a press starts the game, the click and the start
-# jingle are heard whole (the jingle spans many of the mixer's blocks, so
-# it plays on only when each block's done notice came back in order), and
-# a close request brings the farewell, which ends the program with the
-# score file written; logging off saves it with no dialog. Runs on a copy of the game folder, in a private Wine
-# prefix whose processes are all ended when the script ends.
+# the title picture, F11 fills the screen with the picture centred on
+# black, a press there starts the game, the click and the start jingle are
+# heard whole (the jingle spans many of the mixer's blocks, so it plays on
+# only when each block's done notice came back in order), a close request
+# brings the farewell, which ends the program with the score file written
+# and fullscreen remembered in %APPDATA%\mofron\settings.ini, and logging
+# off saves the score with no dialog. Runs on a copy of the game folder, in
+# a private Wine prefix whose processes are all ended when the script ends.
 #   tests/e2e/win_backend.sh LINUX-BUILD-FOLDER   (its tools read the sound)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,7 +48,7 @@ cp -r "$winbuild/game/cg" "$winbuild/game/dat" "$winbuild/game/fonts" "$game/"
 printf 'E2E\r\n7\r\n0\r\n4\r\n2\r\n' > "$game/dat/my.dat"
 for name in 1 start; do "$build/tests/convert_wave" "$game/dat/$name.wav" > "$work/$name.u8"; done
 
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3> "$work/display" 2> /dev/null &
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x720x24 3> "$work/display" 2> /dev/null &
 xvfb=$!
 wait_until 10 test -s "$work/display" || fail "no X server"
 export DISPLAY=:$(cat "$work/display")
@@ -96,7 +98,7 @@ program=$!
 main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "no game window with the caption"
 read -r width height < <(size_of "$main")
 echo "win_backend.sh: game window $main, ${width}x$height"
-# On an 800 x 600 screen the picture is shown at factor 1; Wine adds its
+# On a 1280 x 720 screen the picture is shown at factor 1; Wine adds its
 # thin frame of a few pixels where no window manager draws one.
 ((width >= 400 && width <= 416 && height >= 300 && height <= 316)) ||
   fail "the window is ${width}x$height, not the 400 x 300 picture area"
@@ -107,10 +109,26 @@ error=$(difference "$work/title.png" "$game/cg/start.bmp" 400x300+0+0) ||
 echo "win_backend.sh: title shot differs from cg/start.bmp by $error"
 below "$error" "$picture_likeness" || fail "the window does not show the title picture"
 
+# F11: the whole screen, the form's 404 x 304 client area at factor 2
+# centred on black (from 236, 56); a press is mapped back to the picture's
+# pixels.
+xdotool windowfocus "$main" key F11
+fullscreen() { [ "$(size_of "$main")" = "1280 720" ]; }
+wait_until 10 fullscreen || fail "F11 did not make the window fill the screen ($(size_of "$main"))"
+sleep 1
+grab "$main" "$work/full.png" || fail "no screenshot in fullscreen"
+border=$(convert "$work/full.png" -crop 236x720+0+0 -format "%[fx:maxima]" info:)
+[ "$border" = "0" ] || fail "the border left of the picture is not black ($border)"
+convert "$work/full.png" -crop 800x600+236+56 +repage -sample 400x300 "$work/middle.png"
+error=$(difference "$work/middle.png" "$game/cg/start.bmp" 400x300+0+0) || fail "no comparison"
+echo "win_backend.sh: fullscreen picture differs from cg/start.bmp by $error"
+below "$error" "$picture_likeness" || fail "fullscreen does not show the title at factor 2"
+
 pressed=$EPOCHREALTIME
-click_at "$main" 200 150
+click_at "$main" 640 360
 sleep 3
-shot "$main" "$work/game.png" || fail "no screenshot after the press"
+grab "$main" "$work/full.png" || fail "no screenshot after the press"
+convert "$work/full.png" -crop 800x600+236+56 +repage -sample 400x300 "$work/game.png"
 error=$(difference "$work/game.png" "$game/cg/start.bmp" 400x300+0+0) || fail "no comparison"
 below "$error" 0.13 && fail "the press did not start the game (the title is still shown)"
 echo "win_backend.sh: the press started the game"
@@ -152,6 +170,10 @@ echo "win_backend.sh: score file now: $(od -An -c "$game/dat/my.dat" | tr -s ' '
 # score and misses cleared.
 [ "${actual%x}" = $'E2E\r\n7\r\n1\r\n0\r\n0\r\n' ] || fail "the score file is not as saved"
 echo "win_backend.sh: farewell answered, exit status 0, score file written"
+settings=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/mofron/settings.ini 2>/dev/null | head -n 1)
+[ -n "$settings" ] || fail "no settings.ini in %APPDATA%\\mofron"
+grep -q '^fullscreen=1' "$settings" || fail "settings.ini does not remember fullscreen: $(cat "$settings")"
+echo "win_backend.sh: %APPDATA%\\mofron\\settings.ini remembers fullscreen"
 
 # Logging off (Wine's session end sends WM_QUERYENDSESSION and
 # WM_ENDSESSION): the score is saved as on SIGTERM, and no dialog waits.
