@@ -7,7 +7,8 @@
 # black, a press there starts the game, the click and the start jingle are
 # heard whole (the jingle spans many of the mixer's blocks, so it plays on
 # only when each block's done notice came back in order), a close request
-# brings the farewell, which ends the program with the score file written
+# brings the farewell, under which the game's clock runs on, and which ends
+# the program with the score file written
 # and fullscreen remembered in %APPDATA%\mofron\settings.ini, and logging
 # off saves the score with no dialog. Runs on a copy of the game folder, in
 # a private Wine prefix whose processes are all ended when the script ends.
@@ -159,6 +160,14 @@ c++ -O1 -o "$work/wm_close" "$here/wm_close.cpp" -lX11
 "$work/wm_close" "$main"
 farewell=$(wait_until 20 window_named_nonempty "モフロンちゃん" && window_named "モフロンちゃん") ||
   fail "no farewell after the close request"
+# Under the farewell the game runs on: its clock, below the box, still
+# counts down.
+grab "$main" "$work/under1.png" || fail "no screenshot under the farewell"
+sleep 1.5
+grab "$main" "$work/under2.png" || fail "no screenshot under the farewell"
+moved=$(difference "$work/under1.png" "$work/under2.png" 800x50+236+606) || fail "no comparison"
+echo "win_backend.sh: the clock's strip changed by $moved under the farewell"
+below "$moved" 0.002 && fail "the game stood still under the farewell"
 press_ok "$farewell" || fail "the farewell cannot be answered"
 wait_exit "$program" 30 || fail "the program did not end after the farewell"
 status=0
