@@ -187,6 +187,7 @@ NativeWindow* OpenNativeWindow(const std::string& title, int clientWidth, int cl
     return nullptr;
   }
   window->handle = handle;
+  SetNativeWindowClientSize(window, clientWidth, clientHeight);
   ShowWindow(handle, SW_SHOW);
   UpdateWindow(handle);
   return window;
@@ -207,8 +208,13 @@ void SetNativeWindowTitle(NativeWindow* window, const std::string& title) {
 
 void SetNativeWindowClientSize(NativeWindow* window, int width, int height) {
   if (window->fullscreen) return;
-  const SIZE outer = OuterSize(width, height);
-  SetWindowPos(window->handle, nullptr, 0, 0, outer.cx, outer.cy,
+  // The frame as the window really has it (styles the system adds, a
+  // theme's borders), so that the client area comes out exactly this size.
+  RECT outer{}, client{};
+  if (!GetWindowRect(window->handle, &outer) || !GetClientRect(window->handle, &client)) return;
+  const int frameWidth = (outer.right - outer.left) - client.right;
+  const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+  SetWindowPos(window->handle, nullptr, 0, 0, width + frameWidth, height + frameHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
