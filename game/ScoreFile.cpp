@@ -12,6 +12,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Exception.h"
 #include "platform/system/files/WriteFileAtomically.h"
+#include "platform/system/files/SystemFiles.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ class ScoreReader {
 }  // namespace
 
 void ReadScoreFile(const std::string& path, tmy& record) {
-  FilePtr file(std::fopen(path.c_str(), "rb"), std::fclose);
+  FilePtr file(OpenFile(path, "rb"), std::fclose);
   if (!file) Fail("Cannot open file", path, errno);
   ScoreReader reader(file.get(), path);
   record.name = reader.ReadLine();

@@ -10,17 +10,15 @@
 #include "options/CommandLine.h"
 #include "options/GameOptions.h"
 #include "options/UserFolders.h"
+#include "platform/Backend.h"
 #include "platform/classes/Application.h"
-#include "platform/sdl/Sdl.h"
-#include "platform/sdl/SdlOneGame.h"
-#include "platform/sdl/SdlVideoDriver.h"
 
 int main(int argc, char** argv) {
   if (std::optional<int> status = TakeCommandLine(argc, argv)) return *status;
   int status = EXIT_SUCCESS;
   try {
     MixerStartUp();
-    UseSdlBackend();
+    UseSystemBackend();
     EndIfAnotherGameRuns(OneGameLockFile().string());
     UseGameOptions();
     Application.Initialize();
@@ -38,6 +36,6 @@ int main(int argc, char** argv) {
     ReportUnhandledException(std::current_exception());
     status = EXIT_FAILURE;
   }
-  ShutDownSdlBackend();
+  ShutDownSystemBackend();
   return status;
 }

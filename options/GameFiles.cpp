@@ -1,13 +1,12 @@
 #include "options/GameFiles.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "options/UserFolders.h"
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/files/WriteFileAtomically.h"
 #include "platform/system/module/Module.h"
 
@@ -27,7 +26,7 @@ bool HoldsContent(const fs::path& folder) {
 }
 
 std::string InstalledDataFolder(const fs::path& exeFolder) {
-  return (exeFolder.parent_path() / kInstalledDataFolder).lexically_normal().string();
+  return Utf8FromPath((exeFolder.parent_path() / kInstalledDataFolder).lexically_normal());
 }
 
 // A half-copied file must never pass for the player's: the copy replaces
@@ -40,28 +39,28 @@ void CopyShippedFile(const fs::path& shipped, const fs::path& target) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   if (in.bad()) return;
   fs::create_directories(target.parent_path(), error);
-  if (!error) WriteFileAtomically(target.string(), bytes);
+  if (!error) WriteFileAtomically(Utf8FromPath(target), bytes);
 }
 
 }  // namespace
 
 bool FolderCanBeWritten(const std::string& folder) {
-  return access(folder.c_str(), W_OK) == 0;
+  return SystemFolderWritable(folder);
 }
 
 GameFiles LocateGameFiles(const std::string& exeFolder, FolderWritableCheck canWrite) {
   GameFiles files;
-  const fs::path exe(exeFolder);
+  const fs::path exe = PathFromUtf8(exeFolder);
   files.dataFolder = exeFolder;
   if (!HoldsContent(exe)) {
     std::string installed = InstalledDataFolder(exe);
-    if (IsFolder(installed)) files.dataFolder = installed;
+    if (IsFolder(PathFromUtf8(installed))) files.dataFolder = installed;
   }
   // The score file is replaced inside dat/: that folder, not the
   // executable's, decides whether it can stay there.
   files.playerFilesInDataFolder =
-      files.dataFolder == exeFolder && IsFolder(exe / "dat") && canWrite((exe / "dat").string());
-  if (!files.playerFilesInDataFolder) files.playerFolder = UserDataFolder().string();
+      files.dataFolder == exeFolder && IsFolder(exe / "dat") && canWrite(Utf8FromPath(exe / "dat"));
+  if (!files.playerFilesInDataFolder) files.playerFolder = Utf8FromPath(UserDataFolder());
   return files;
 }
 
@@ -77,8 +76,8 @@ std::string GameDataFolder() {
 std::string PlayerFilePath(const std::string& pathBelowData) {
   const std::string shipped = GameDataFolder() + pathBelowData;
   if (!chosen || chosen->playerFilesInDataFolder) return shipped;
-  const fs::path own = fs::path(chosen->playerFolder) / fs::path(pathBelowData).filename();
+  const fs::path own = PathFromUtf8(chosen->playerFolder) / PathFromUtf8(pathBelowData).filename();
   std::error_code error;
-  if (!fs::exists(own, error) && !error) CopyShippedFile(shipped, own);
-  return own.string();
+  if (!fs::exists(own, error) && !error) CopyShippedFile(PathFromUtf8(shipped), own);
+  return Utf8FromPath(own);
 }

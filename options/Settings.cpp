@@ -15,6 +15,7 @@
 #include "options/UserFolders.h"
 #include "options/VolumeSteps.h"
 #include "options/WindowScale.h"
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/files/WriteFileAtomically.h"
 
 namespace {
@@ -75,7 +76,7 @@ std::filesystem::path SettingsFilePath() {
 
 TPlayerSettings ReadSettingsFile(const std::filesystem::path& path) {
   TPlayerSettings read;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = OpenFile(Utf8FromPath(path), "rb");
   if (file == nullptr) return read;
   // A line the parser cannot make sense of is reported and passed over; the
   // good lines around it still count.
@@ -90,7 +91,7 @@ bool WriteSettingsFile(const std::filesystem::path& path, const TPlayerSettings&
   if (!ReadText(path, text)) return false;
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  return !WriteFileAtomically(path.string(), UpdateSettingsText(text, Lines(settings, which)));
+  return !WriteFileAtomically(Utf8FromPath(path), UpdateSettingsText(text, Lines(settings, which)));
 }
 
 bool ParseWholeNumber(const std::string& text, int low, int high, int& out) {

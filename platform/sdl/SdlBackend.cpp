@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include "platform/Backend.h"
 #include "platform/classes/Exception.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
@@ -39,4 +40,12 @@ void UseSdlBackend() {
 void ShutDownSdlBackend() {
   ShutDownSdlMedia();
   SDL_Quit();
+}
+
+void UseSystemBackend() {
+  UseSdlBackend();
+}
+
+void ShutDownSystemBackend() {
+  ShutDownSdlBackend();
 }

@@ -1,11 +1,10 @@
-#include "platform/sdl/SdlOneGame.h"
-
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Backend.h"
 #include "platform/system/files/OneGameLock.h"
 
 #ifdef MOFRON_HAVE_X11

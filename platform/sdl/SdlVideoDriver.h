@@ -1,12 +1,6 @@
 #pragma once
 // Starts SDL's video system on a driver that shows windows to a person.
-#include "platform/classes/Exception.h"
-
-// No display could be opened; the message is the whole line to print.
-class ENoDisplay : public Exception {
- public:
-  using Exception::Exception;
-};
+#include "platform/Backend.h"
 
 // Tries the drivers with windows on a screen (X11, Wayland) in SDL's own
 // order of preference, or only the one the user names in SDL_VIDEODRIVER.

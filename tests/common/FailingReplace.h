@@ -4,9 +4,6 @@
 // - create: a folder stands where the next temporary file would be made;
 // - write: the process may write no byte to any file (a file size limit);
 // - rename: a folder that is not empty stands in the file's own place.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <string>
 
@@ -28,6 +25,12 @@ class BlockedCreate {
   std::string folder_;
 };
 
+#if __has_include(<sys/resource.h>)
+#include <signal.h>
+#include <sys/resource.h>
+
+inline constexpr bool kWritesCanBeMadeToFail = true;
+
 // While it lives, a write of any byte fails (EFBIG) instead of killing the
 // process.
 class NoBytesWritten {
@@ -48,3 +51,9 @@ class NoBytesWritten {
   rlimit old_{};
   sighandler_t oldSignal_ = SIG_DFL;
 };
+#else
+// Windows has no file size limit that makes a write fail: the cases that
+// need one are left out there.
+inline constexpr bool kWritesCanBeMadeToFail = false;
+class NoBytesWritten {};
+#endif

@@ -129,6 +129,7 @@ TEST_F(ScoreFileTest, FailedWriteKeepsTheOldFileAndSaysWhichStepFailed) {
       {"no folder", Fault::NoFolder, missing, "Cannot create file \"" + missing + ".new-"},
   };
   for (const Case& c : cases) {
+    if (c.fault == Fault::Write && !kWritesCanBeMadeToFail) continue;
     WriteBytes(path_, old);
     fs::create_directories(fs::path(blocked) / "inside");
     std::string message;

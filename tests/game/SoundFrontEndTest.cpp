@@ -31,7 +31,8 @@ class SoundFrontEndTest : public RoundFixture {
     return std::search(played.begin(), played.end(), bytes.begin(), bytes.end() - 1) !=
            played.end();
   }
-  std::string Dat(const std::string& name) { return (folder_ / "dat" / name).string(); }
+  // As the game names it: the data folder and "/dat/" with the name.
+  std::string Dat(const std::string& name) { return folder_.string() + "/dat/" + name; }
 };
 
 TEST_F(SoundFrontEndTest, GameStartQueuesClickThenJingleOnChannelZeroAndStartsTheGameMusic) {

@@ -22,6 +22,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/ScopedEnv.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/UserFolderVariables.h"
 
 namespace fs = std::filesystem;
 
@@ -319,7 +320,7 @@ TEST_F(StartupTest, InstalledGameReadsItsDataFolderAndKeepsTheScoreInThePlayersF
   fs::rename(folder_ / "dat", data / "dat");
   fs::create_directories(folder_ / "games");
   SetExeFolder((folder_ / "games").string());
-  const ScopedEnv dataHome("XDG_DATA_HOME", (folder_ / "xdg").string());
+  const ScopedEnv dataHome(kDataHomeVariable, VariableText(folder_ / "xdg"));
   UseGameFiles(LocateGameFiles(GetExeFolder()));
   const std::string shipped = ReadBytes(data / "dat" / "my.dat");
 

@@ -2,7 +2,9 @@
 // record, and the message for each kind of bad input.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "MixerFixture.h"
 #include "WavWriter.h"
@@ -209,12 +211,20 @@ TEST_F(LoadWaveTest, UnopenableMemoryDescriptorsGiveTheReaderCode) {
 }
 
 TEST_F(LoadWaveTest, FilesLoadByPathAndKeepFifteenCharactersOfIt) {
-  // Backslashes are ordinary file-name characters here; the file lands in
-  // the working folder and goes again however the test ends.
+  // Backslashes are ordinary file-name characters on Linux, and the file
+  // lands in the working folder; on Windows they are separators, and the
+  // folders are made. Either goes again however the test ends.
   struct RemovedAtEnd {
     std::string path;
-    ~RemovedAtEnd() { std::remove(path.c_str()); }
+    std::filesystem::path top = std::filesystem::path(path).parent_path().parent_path();
+    ~RemovedAtEnd() {
+      std::remove(path.c_str());
+      std::error_code ignored;
+      if (top.has_relative_path()) std::filesystem::remove_all(top, ignored);
+    }
   } const file{"C:\\GAMES\\dat\\boom.wav"};
+  if (file.top.has_relative_path())
+    std::filesystem::create_directories(std::filesystem::path(file.path).parent_path());
   ASSERT_TRUE(wav::WriteFile(file.path, wav::Wave({}, {5, 6, 7})));
   WavePtr wave(MixerLoadWave(session_, file.path.c_str(), nullptr, MixWaveFromFile));
   EXPECT_STREQ(wave->WaveName, "C:\\GAMES\\dat\\bo");

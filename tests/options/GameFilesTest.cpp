@@ -11,6 +11,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/ScopedEnv.h"
 #include "tests/common/TestFolder.h"
+#include "tests/common/UserFolderVariables.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,12 @@ void LayContent(const fs::path& folder, bool withDat) {
   if (withDat) Write(folder / "dat" / "my.dat", kShipped);
 }
 
+// The same path written with the system's own separators: Windows gives
+// some back with backslashes and the game adds "/dat/..." to others.
+std::string Normal(const std::string& path) {
+  return fs::path(path).lexically_normal().string();
+}
+
 // The folders the stub answers "can be written" for, as full paths; any
 // other folder cannot.
 std::set<fs::path> writableFolders;
@@ -42,15 +49,14 @@ class GameFilesTest : public ::testing::Test {
   void SetUp() override {
     root_ = FreshTestFolder("mofron-files");
     home_.emplace("HOME", (root_ / "home").string());
-    dataHome_.emplace("XDG_DATA_HOME", (root_ / "xdg").string());
+    dataHome_.emplace(kDataHomeVariable, VariableText(root_ / "xdg"));
   }
   void TearDown() override {
     UseGameFiles(std::nullopt);
     fs::remove_all(root_);
   }
-  // Locates from exe below the root and makes that the program's choice.
   // Locates from exe below the root, where only the given folders below the
-  // root can be written.
+  // root can be written, and makes that the program's choice.
   GameFiles Use(const std::string& exe, std::initializer_list<const char*> writable = {}) {
     fs::create_directories(root_ / exe);
     writableFolders.clear();
@@ -59,7 +65,7 @@ class GameFilesTest : public ::testing::Test {
     UseGameFiles(files);
     return files;
   }
-  std::string At(const std::string& below) const { return (root_ / below).string(); }
+  std::string At(const std::string& below) const { return Normal((root_ / below).string()); }
   // Put back as they were after each case.
   std::optional<ScopedEnv> home_, dataHome_;
 
@@ -105,14 +111,15 @@ const LocationCase kLocations[] = {
 TEST_F(GameFilesTest, ContentAndScoreFileAreFoundWhereTheLayoutPutsThem) {
   for (const LocationCase& c : kLocations) {
     SCOPED_TRACE(c.name);
+    if (!c.xdgDataHome && !kDataHomeFallsBackBelowHome) continue;
     fs::remove_all(root_);
     if (c.content) LayContent(root_ / c.content, c.withDat);
     if (!c.xdgDataHome) dataHome_->Set(std::nullopt);
     Use(c.exe, {c.writable});
-    dataHome_->Set((root_ / "xdg").string());
+    dataHome_->Set(VariableText(root_ / "xdg"));
 
-    EXPECT_EQ(GameDataFolder(), At(c.dataFolder));
-    EXPECT_EQ(PlayerFilePath("/dat/my.dat"), At(c.scoreFile));
+    EXPECT_EQ(Normal(GameDataFolder()), At(c.dataFolder));
+    EXPECT_EQ(Normal(PlayerFilePath("/dat/my.dat")), At(c.scoreFile));
     EXPECT_EQ(fs::exists(root_ / c.scoreFile), c.scoreExists);
     // Nothing is made in the player's folder unless the score lives there.
     const bool madeInXdg = std::string(c.scoreFile).rfind("xdg/", 0) == 0 && c.scoreExists;
@@ -133,7 +140,7 @@ TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "xdg/mofron/my.dat", "Player\r\n41\r\n1\r\n0\r\n0\r\n");
   Use("usr/games", {"usr/games", "usr/share/games/mofron/dat"});
-  EXPECT_EQ(PlayerFilePath("/dat/my.dat"), At("xdg/mofron/my.dat"));
+  EXPECT_EQ(Normal(PlayerFilePath("/dat/my.dat")), At("xdg/mofron/my.dat"));
   EXPECT_EQ(ReadBytes(root_ / "xdg/mofron/my.dat"), "Player\r\n41\r\n1\r\n0\r\n0\r\n");
 }
 
@@ -142,11 +149,11 @@ TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
 TEST_F(GameFilesTest, AUserFolderThatCannotBeMadeStillGivesThePath) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "not-a-folder", "x");
-  dataHome_->Set((root_ / "not-a-folder").string());
+  dataHome_->Set(VariableText(root_ / "not-a-folder"));
   Use("usr/games");
   std::string path;
   EXPECT_NO_THROW(path = PlayerFilePath("/dat/my.dat"));
-  EXPECT_EQ(path, At("not-a-folder/mofron/my.dat"));
+  EXPECT_EQ(Normal(path), At("not-a-folder/mofron/my.dat"));
   EXPECT_EQ(ReadBytes(root_ / "not-a-folder"), "x");
 }
 

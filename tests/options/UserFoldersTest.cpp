@@ -4,22 +4,24 @@
 
 #include "options/UserFolders.h"
 #include "tests/common/ScopedEnv.h"
+#include "tests/common/UserFolderVariables.h"
 
 namespace {
 
 TEST(UserFoldersTest, OneGameLockLivesInTheRuntimeFolderElseTheDataFolder) {
-  ScopedEnv data("XDG_DATA_HOME", "/home/player/data");
+  const std::filesystem::path dataHome = std::filesystem::temp_directory_path() / "player-data";
+  ScopedEnv data(kDataHomeVariable, VariableText(dataHome));
   {
     ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
     EXPECT_EQ(OneGameLockFile(), std::filesystem::path("/run/user/1000/mofron.lock"));
   }
   for (const char* unusable : {"", "relative/run"}) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", std::string(unusable));
-    EXPECT_EQ(OneGameLockFile(), std::filesystem::path("/home/player/data/mofron/mofron.lock"))
+    EXPECT_EQ(OneGameLockFile(), dataHome / "mofron" / "mofron.lock")
         << "XDG_RUNTIME_DIR=\"" << unusable << "\"";
   }
   ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
-  EXPECT_EQ(OneGameLockFile(), std::filesystem::path("/home/player/data/mofron/mofron.lock"));
+  EXPECT_EQ(OneGameLockFile(), dataHome / "mofron" / "mofron.lock");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Replacing a file whole, as the score file, the settings file and the
 // first copy of the shipped score do.
+// Where processes fork and files can be kept from growing, as these cases need.
+#if __has_include(<sys/wait.h>)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,3 +110,4 @@ TEST_F(WriteFileAtomicallyTest, WritersAtOnceNeverMixTheirBytes) {
 }
 
 }  // namespace
+#endif

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/media/Riff.h"
 #include "platform/system/media/RiffSource.h"
 
@@ -27,7 +28,7 @@ std::uint32_t OpenMemory(TMmioFile& reader, const MMIOINFO& info) {
 std::uint32_t OpenDisk(TMmioFile& reader, const char* fileName) {
   if (!fileName) return MMIOERR_CANNOTOPEN;
   errno = 0;
-  reader.file = std::fopen(fileName, "rb");
+  reader.file = OpenFile(fileName, "rb");
   if (!reader.file) return errno == ENOENT ? MMIOERR_FILENOTFOUND : MMIOERR_CANNOTOPEN;
   if (std::fseek(reader.file, 0, SEEK_END) != 0) return MMIOERR_CANNOTOPEN;
   const long end = std::ftell(reader.file);

@@ -1,34 +1,20 @@
 #include "platform/system/module/ModuleFileName.h"
 
 #include <cstring>
-#include <filesystem>
 
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/messages/Messages.h"
 
 namespace {
 
-constexpr std::uint32_t kFileNotFound = 2;
 constexpr std::uint32_t kModuleNotFound = 126;
 
-// The process's own image as the system links it; where there is no such
-// link the lookup simply fails with its error.
-bool SystemLookup(std::string& path, std::uint32_t& error) {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) {
-    error = kFileNotFound;
-    return false;
-  }
-  path = exe.string();
-  return true;
-}
-
-ModulePathLookup lookup = SystemLookup;
+ModulePathLookup lookup = SystemExecutablePath;
 
 }  // namespace
 
 void SetModulePathLookup(ModulePathLookup newLookup) {
-  lookup = newLookup ? newLookup : SystemLookup;
+  lookup = newLookup ? newLookup : SystemExecutablePath;
 }
 
 std::uint32_t GetModuleFileNameA(HMODULE module, char* buffer, std::uint32_t size) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/module/Module.h"
 
 namespace {
@@ -42,14 +43,14 @@ int ToInt(const std::string& text) {
 // Beside the executable first, where a portable folder keeps it; an
 // installed program's player keeps it in their own configuration folder.
 std::string ResolvePath(const char* fileName) {
-  std::filesystem::path path(fileName);
-  if (path.has_parent_path()) return path.string();
-  if (!chosenFolder.empty()) return (std::filesystem::path(chosenFolder) / path).string();
-  std::filesystem::path beside = std::filesystem::path(GetExeFolder()) / path;
+  std::filesystem::path path = PathFromUtf8(fileName);
+  if (path.has_parent_path()) return fileName;
+  if (!chosenFolder.empty()) return Utf8FromPath(PathFromUtf8(chosenFolder) / path);
+  std::filesystem::path beside = PathFromUtf8(GetExeFolder()) / path;
   std::error_code ignored;
-  if (std::filesystem::exists(beside, ignored)) return beside.string();
-  if (playerFolder.empty()) return beside.string();
-  return (std::filesystem::path(playerFolder) / path).string();
+  if (std::filesystem::exists(beside, ignored)) return Utf8FromPath(beside);
+  if (playerFolder.empty()) return Utf8FromPath(beside);
+  return Utf8FromPath(PathFromUtf8(playerFolder) / path);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// Puts every platform service on the Windows API, for the real program.
+#include "platform/win32/Win32Backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Backend.h"
+#include "platform/classes/Application.h"
+#include "platform/system/files/OneGameLock.h"
+#include "platform/system/messages/Events.h"
+#include "platform/system/module/Module.h"
+#include "platform/win32/Native.h"
+
+namespace {
+
+// Logging off or shutting down ends the program as SIGTERM does on Linux:
+// the score is saved and no dialog waits.
+void EndSession() {
+  Application.EndSession();
+}
+
+}  // namespace
+
+void UseSystemBackend() {
+  NativeStartEvents();
+  SetNativeSessionEndHandler(EndSession);
+  SetEventOps({NativeNowMs, NativeWaitForEvents, NativeWake});
+  SetExeFolder(NativeExeFolder());
+  UseWin32Screen();
+  UseWin32Dialogs();
+  UseWin32Media();
+  UseWin32WaveOut();
+}
+
+void ShutDownSystemBackend() {
+  NativeMusicClose();
+}
+
+// Where the system's file locks are there, a second start ends at once; the
+// running window is not looked for here.
+void EndIfAnotherGameRuns(const std::string& lockFile) {
+  const OneGameLock lock = TakeOneGameLock(lockFile);
+  if (lock.taken) return;
+  std::fprintf(stderr, "The game is already running (process %ld).\n", lock.holder);
+  std::exit(EXIT_SUCCESS);
+}

@@ -1,0 +1,279 @@
+// Forms on Windows: each shown form gets a native window (NativeWindow.cpp)
+// whose client area shows the form's client area enlarged by a whole
+// factor, as on Linux; presses are mapped back, so the form only ever sees
+// its own coordinates.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/ComfortOps.h"
+#include "platform/classes/Exception.h"
+#include "platform/classes/Form.h"
+#include "platform/classes/Image.h"
+#include "platform/classes/Screen.h"
+#include "platform/classes/graphics/Graphics.h"
+#include "platform/classes/graphics/ViewPlacement.h"
+#include "platform/system/messages/WindowMessages.h"
+#include "platform/system/module/Resources.h"
+#include "platform/win32/Native.h"
+#include "platform/win32/Win32Backend.h"
+
+namespace {
+
+struct ShownImage {
+  const TImage* image;
+  std::uint64_t version;
+  int left, top, width, height;
+  bool operator==(const ShownImage&) const = default;
+};
+
+enum class Action {
+  None,
+  ToggleFullscreen,
+  Larger,
+  Smaller,
+  AutomaticSize,
+  ToggleMute,
+  Louder,
+  Quieter
+};
+
+// F11 fullscreen, Ctrl with + or - the window's size and Ctrl+0 the
+// automatic size, M mute, - or + the volume; nothing with Alt or the
+// Windows key held.
+Action ActionOf(NativeKey key, bool ctrl, bool alt) {
+  if (alt) return Action::None;
+  switch (key) {
+    case NativeKey::F11:
+      return Action::ToggleFullscreen;
+    case NativeKey::Plus:
+      return ctrl ? Action::Larger : Action::Louder;
+    case NativeKey::Minus:
+      return ctrl ? Action::Smaller : Action::Quieter;
+    case NativeKey::M:
+      return ctrl ? Action::None : Action::ToggleMute;
+    case NativeKey::Zero:
+      return ctrl ? Action::AutomaticSize : Action::None;
+    case NativeKey::Other:
+      return Action::None;
+  }
+  return Action::None;
+}
+
+void SetIcon(NativeWindow* window) {
+  HRSRC found = FindResourceA(HInstance, "MAINICON", "BITMAP");
+  if (!found) return;
+  TBitmap icon;
+  try {
+    icon.LoadFromMemory(LockResource(LoadResource(HInstance, found)),
+                        SizeofResource(HInstance, found));
+  } catch (const std::exception&) {
+    return;
+  }
+  if (icon.Empty()) return;
+  SetNativeWindowIcon(window, icon.Row(0), icon.Width(), icon.Height());
+}
+
+class FormWindow {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {
+    windowScale_ = std::max(1, GetComfortOps().OpeningScale(Fit()));
+    const NativeWindowEvents events{this, OnPress, OnKey, OnClose};
+    window_ = OpenNativeWindow(form.Caption, form.ClientWidth() * windowScale_,
+                               form.ClientHeight() * windowScale_, form.Position == poScreenCenter,
+                               events);
+    if (!window_) return;
+    SetIcon(window_);
+    if (GetComfortOps().OpensFullscreen()) SetFullscreen(true);
+  }
+  ~FormWindow() { CloseNativeWindow(window_); }
+
+  bool Opened() const { return window_ != nullptr; }
+
+  void Update() {
+    if (!window_) return;
+    SetNativeWindowTitle(window_, form_.Caption);
+    if (!fullscreen_)
+      SetNativeWindowClientSize(window_, form_.ClientWidth() * windowScale_,
+                                form_.ClientHeight() * windowScale_);
+    shown_.clear();
+  }
+
+  void Present() {
+    if (!window_) return;
+    std::vector<ShownImage> now = VisibleImages();
+    const TViewPlacement place = Placement();
+    int width = 0, height = 0;
+    GetNativeWindowClientSize(window_, width, height);
+    if (now == shown_ && frame_.Width() == form_.ClientWidth() &&
+        frame_.Height() == form_.ClientHeight() && width == shownWidth_ && height == shownHeight_ &&
+        place == shownPlace_)
+      return;
+    Compose();
+    if (width <= 0 || height <= 0) return;
+    if (output_.Width() != width || output_.Height() != height) output_.SetSize(width, height);
+    DrawPlacedPicture(frame_, place, output_);
+    PutPixelsOnNativeWindow(window_, output_.Row(0), width, height);
+    shown_ = std::move(now);
+    shownPlace_ = place;
+    shownWidth_ = width;
+    shownHeight_ = height;
+    SetNativeMainWindow(window_);
+  }
+
+ private:
+  static void OnPress(void* self, int button, int x, int y, std::uint32_t keys) {
+    static_cast<FormWindow*>(self)->Press(button, x, y, keys);
+  }
+  static void OnKey(void* self, NativeKey key, bool ctrl, bool alt) {
+    static_cast<FormWindow*>(self)->HandleKey(ActionOf(key, ctrl, alt));
+  }
+  static void OnClose(void* self) {
+    auto& window = *static_cast<FormWindow*>(self);
+    if (!Win32DialogUp()) PostMessageA(window.form_.Handle(), WM_CLOSE, 0, 0);
+  }
+
+  // The form's window against the monitor it opens on.
+  TViewFit Fit() const {
+    TViewFit fit{form_.ClientWidth(), form_.ClientHeight()};
+    NativeFrameSize(fit.FrameWidth, fit.FrameHeight);
+    NativeUsableArea(window_, fit.UsableWidth, fit.UsableHeight);
+    return fit;
+  }
+
+  TViewPlacement Placement() const {
+    int width = 0, height = 0;
+    GetNativeWindowClientSize(window_, width, height);
+    const int scale =
+        fullscreen_ ? FittingViewScale(form_.ClientWidth(), form_.ClientHeight(), width, height)
+                    : windowScale_;
+    return PlaceView(form_.ClientWidth(), form_.ClientHeight(), width, height, scale);
+  }
+
+  void HandleKey(Action action) {
+    if (Win32DialogUp()) return;
+    switch (action) {
+      case Action::ToggleFullscreen:
+        return SetFullscreen(!fullscreen_);
+      case Action::Larger:
+        return ChangeWindowScale(TScaleStep::Larger);
+      case Action::Smaller:
+        return ChangeWindowScale(TScaleStep::Smaller);
+      case Action::AutomaticSize:
+        return ChangeWindowScale(TScaleStep::Automatic);
+      case Action::ToggleMute:
+        return GetComfortOps().SoundKeyPressed(TSoundKey::ToggleMute);
+      case Action::Louder:
+        return GetComfortOps().SoundKeyPressed(TSoundKey::Louder);
+      case Action::Quieter:
+        return GetComfortOps().SoundKeyPressed(TSoundKey::Quieter);
+      case Action::None:
+        return;
+    }
+  }
+
+  void ChangeWindowScale(TScaleStep step) {
+    const int scale = std::max(1, GetComfortOps().ChangeScale(windowScale_, step, Fit()));
+    if (scale == windowScale_) return;
+    windowScale_ = scale;
+    Update();
+    Present();
+  }
+
+  void SetFullscreen(bool on) {
+    if (!SetNativeFullscreen(window_, on)) return;
+    fullscreen_ = on;
+    GetComfortOps().FullscreenChanged(on);
+    Update();
+    Present();
+  }
+
+  void Press(int button, int windowX, int windowY, std::uint32_t keys) {
+    static const std::uint32_t kMessages[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    if (Win32DialogUp() || button < 0 || button > 2) return;
+    int x = 0, y = 0;
+    // A press on the black border around the picture reaches nothing.
+    if (!WindowToPicture(Placement(), form_.ClientWidth(), form_.ClientHeight(), windowX, windowY,
+                         x, y))
+      return;
+    PostMessageA(form_.Handle(), kMessages[button], keys, MakeMousePos(x, y));
+  }
+
+  std::vector<ShownImage> VisibleImages() const {
+    std::vector<ShownImage> images;
+    for (TControl* control : form_.Controls()) {
+      auto* image = dynamic_cast<TImage*>(control);
+      if (!image || !image->Visible()) continue;
+      if (image->Left() >= form_.ClientWidth() || image->Top() >= form_.ClientHeight() ||
+          image->Left() + image->Width() <= 0 || image->Top() + image->Height() <= 0)
+        continue;
+      images.push_back({image, image->Picture().Version(), image->Left(), image->Top(),
+                        image->Width(), image->Height()});
+    }
+    return images;
+  }
+
+  void Compose() {
+    frame_.SetSize(form_.ClientWidth(), form_.ClientHeight());
+    for (int y = 0; y < frame_.Height(); ++y)
+      std::fill(frame_.Row(y), frame_.Row(y) + frame_.Width(), form_.Color);
+    for (const ShownImage& shown : VisibleImages()) DrawImage(*shown.image);
+  }
+
+  void DrawImage(const TImage& image) {
+    const TBitmap& picture = image.Picture();
+    const int width = std::min(picture.Width(), image.Width());
+    const int height = std::min(picture.Height(), image.Height());
+    for (int y = std::max(0, -image.Top()); y < height; ++y) {
+      const int frameY = image.Top() + y;
+      if (frameY >= frame_.Height()) break;
+      for (int x = std::max(0, -image.Left()); x < width; ++x) {
+        const int frameX = image.Left() + x;
+        if (frameX >= frame_.Width()) break;
+        frame_.Row(frameY)[frameX] = picture.Row(y)[x];
+      }
+    }
+  }
+
+  TForm& form_;
+  NativeWindow* window_ = nullptr;
+  int windowScale_ = 1;
+  bool fullscreen_ = false;
+  TBitmap frame_;
+  TBitmap output_;
+  std::vector<ShownImage> shown_;
+  TViewPlacement shownPlace_;
+  int shownWidth_ = 0, shownHeight_ = 0;
+};
+
+std::map<TForm*, std::unique_ptr<FormWindow>>& Windows() {
+  static std::map<TForm*, std::unique_ptr<FormWindow>> windows;
+  return windows;
+}
+
+FormWindow* WindowOf(TForm& form) {
+  auto found = Windows().find(&form);
+  return found == Windows().end() ? nullptr : found->second.get();
+}
+
+void ShowForm(TForm& form) {
+  auto window = std::make_unique<FormWindow>(form);
+  if (!window->Opened()) throw Exception("Cannot open a window");
+  Windows()[&form] = std::move(window);
+}
+void HideForm(TForm& form) {
+  Windows().erase(&form);
+}
+void UpdateForm(TForm& form) {
+  if (FormWindow* window = WindowOf(form)) window->Update();
+}
+void PresentForm(TForm& form) {
+  if (FormWindow* window = WindowOf(form)) window->Present();
+}
+
+}  // namespace
+
+void UseWin32Screen() {
+  SetScreenOps({ShowForm, HideForm, UpdateForm, PresentForm});
+}
