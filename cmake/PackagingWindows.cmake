@@ -16,13 +16,6 @@ get_target_property(MOFRON_WIN_RUNTIME_DIR mofron RUNTIME_OUTPUT_DIRECTORY)
 set(MOFRON_WIN_INSTALLED_PROGRAM_FOLDER bin)
 set(MOFRON_WIN_INSTALLED_DATA share/games/mofron)
 
-# The font the game draws its texts with, and its licence, when the build
-# put them beside the program.
-set(MOFRON_FONT_README "")
-set(MOFRON_WIN_FONT_FILES)
-foreach(name ipagp.ttf IPA_Font_License_Agreement_v1.0.txt)
-  list(APPEND MOFRON_WIN_FONT_FILES ${MOFRON_WIN_RUNTIME_DIR}/${name})
-endforeach()
 
 set(MOFRON_WIN_DOCS ${CMAKE_BINARY_DIR}/packaging/windows/README.txt)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -45,8 +38,12 @@ function(mofron_windows_layout component program_folder data_folder)
   # score of whoever played there.
   install(FILES ${PROJECT_SOURCE_DIR}/game/dat/my.dat DESTINATION ${data_folder}/dat
           COMPONENT ${component} EXCLUDE_FROM_ALL)
-  install(FILES ${MOFRON_WIN_FONT_FILES} DESTINATION ${program_folder}
-          COMPONENT ${component} EXCLUDE_FROM_ALL OPTIONAL)
+  # The font the game draws its texts with and the texts that go with it
+  # (its licence), beside the program as in the build.
+  install(DIRECTORY ${MOFRON_WIN_RUNTIME_DIR}/ DESTINATION ${program_folder}
+          COMPONENT ${component} EXCLUDE_FROM_ALL
+          FILES_MATCHING PATTERN "*.ttf" PATTERN "*.txt"
+          PATTERN cg EXCLUDE PATTERN dat EXCLUDE PATTERN CMakeFiles EXCLUDE)
   install(FILES ${MOFRON_WIN_DOCS} DESTINATION . COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 mofron_windows_layout(installed ${MOFRON_WIN_INSTALLED_PROGRAM_FOLDER} ${MOFRON_WIN_INSTALLED_DATA})
@@ -62,6 +59,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY mofron)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY mofron)
 set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_STRIP_FILES ON)
+# Written to the CPack configuration as they are (backslashes in paths and texts).
+set(CPACK_VERBATIM_VARIABLES ON)
 # Which layout each package gets (read by cpack for every generator).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/windows/CPackLayout.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
