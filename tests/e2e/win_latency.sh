@@ -74,7 +74,7 @@ for i in $(seq "$presses"); do
   "$work/timed_press" > "$work/times$i.txt" || fail "the press was not sent"
   sleep 1.5  # the click and the whole start jingle
   "$work/wm_close" "$main"
-  answer_farewell $game "press $i" || fail "press $i: the game did not close"
+  answer_wine_farewell $game "press $i" || fail "press $i: the game did not close"
   game=
 done
 stop_recording || fail "no recording"

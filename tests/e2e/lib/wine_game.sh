@@ -53,6 +53,20 @@ linux_title_frame() {
   answer_farewell "$game" "closing the Linux build"
 }
 
+# answer_wine_farewell PID [WHEN]: as answer_farewell (x11.sh), for a
+# program under Wine, whose dialog window exists a moment before it is
+# shown and can take the focus: the Return goes to it once it is viewable.
+window_viewable() { xwininfo -id "$1" 2> /dev/null | grep -q 'Map State: IsViewable'; }
+answer_wine_farewell() {
+  local dialog status=0 when=${2:+ $2}
+  dialog=$(wait_window "モフロンちゃん") || { echo "no farewell dialog$when" >&2; return 1; }
+  wait_until 10 window_viewable "$dialog" || { echo "the farewell dialog is not shown$when" >&2; return 1; }
+  xdotool windowfocus --sync "$dialog" key Return
+  wait_exit "$1" || { echo "the program did not end after the farewell$when" >&2; return 1; }
+  wait "$1" || status=$?
+  ((status == 0)) || { echo "the program ended with status $status$when" >&2; return 1; }
+}
+
 start_recording() {
   local work=$1
   mkfifo "$work/live"
@@ -110,7 +124,7 @@ play_one_game() {
   echo "result screen after $round rounds of misses"
   sleep 2  # the result screen's sound
   wine_click 20 280  # quit
-  answer_farewell "$game" "quitting" || return 1
+  answer_wine_farewell "$game" "quitting" || return 1
   game=
 }
 
