@@ -181,7 +181,7 @@ first_after() {
 # the hit sound after the hit, the miss sound after the miss, and the
 # result screen's sound. Prints what it found; fails at the first fault.
 check_heard() {
-  local build=$1 work=$2 start hit miss click jingle offset at delay ticks
+  local build=$1 work=$2 start hit miss jingle offset at delay ticks
   [ -s "$work/rec.s16" ] || { echo "nothing was recorded" >&2; return 1; }
   start=$(pressed start "$work") hit=$(pressed hit "$work") miss=$(pressed miss "$work")
   [ -n "$start" ] && [ -n "$hit" ] && [ -n "$miss" ] || { echo "presses missing" >&2; return 1; }
@@ -197,11 +197,15 @@ check_heard() {
       { echo "$1: ${2}.wav heard $delay ms after the press, later than $wine_heard_within_ms ms" >&2; return 1; }
   }
   heard "title press" 1 "$start" || return 1
-  click=$at
-  heard "title press" start "$start" || return 1
-  jingle=$at
-  awk -v j="$jingle" -v c="$click" 'BEGIN { exit !(j > c) }' ||
-    { echo "the start jingle does not follow the click" >&2; return 1; }
+  # The jingle is queued behind the click on its channel: it starts at the
+  # click's end, or one block (at most 372 ms) later.
+  local click_offset=$offset click_end gap
+  click_end=$(awk -v o="$click_offset" -v n="$(stat -c %s "$work/1.u8")" 'BEGIN { print o + n * 1000 / 11025 }')
+  read -r offset jingle _ < <(heard_times "$build" "$work" start | awk -v c="$click_offset" '$1 > c') ||
+    { echo "the start jingle is not heard after the click" >&2; return 1; }
+  gap=$(awk -v j="$offset" -v e="$click_end" 'BEGIN { printf "%.0f", j - e }')
+  echo "title press: start.wav heard $gap ms after the click's end"
+  ((gap >= -2 && gap <= 372)) || { echo "the start jingle does not follow the click" >&2; return 1; }
   "$build/tests/heard_sounds" intact "$work/rec.s16" "$work/start.u8" "$offset" > /dev/null 2>&1 ||
     { echo "the start jingle has a drop-out" >&2; return 1; }
   mapfile -t ticks < <(heard_times "$build" "$work" time 0.3 |
