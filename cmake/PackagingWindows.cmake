@@ -16,7 +16,6 @@ get_target_property(MOFRON_WIN_RUNTIME_DIR mofron RUNTIME_OUTPUT_DIRECTORY)
 set(MOFRON_WIN_INSTALLED_PROGRAM_FOLDER bin)
 set(MOFRON_WIN_INSTALLED_DATA share/games/mofron)
 
-
 set(MOFRON_WIN_DOCS ${CMAKE_BINARY_DIR}/packaging/windows/README.txt)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/packaging/windows/LICENSE.txt
@@ -26,7 +25,9 @@ endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${MOFRON_WIN_DOCS}
                @ONLY NEWLINE_STYLE CRLF)
 
-# install_layout(COMPONENT PROGRAM-FOLDER DATA-FOLDER)
+# mofron_windows_layout(COMPONENT PROGRAM-FOLDER DATA-FOLDER): the program
+# in PROGRAM-FOLDER, cg\ and dat\ in DATA-FOLDER, the readme and licences at
+# the top.
 function(mofron_windows_layout component program_folder data_folder)
   install(TARGETS mofron RUNTIME DESTINATION ${program_folder} COMPONENT ${component}
           EXCLUDE_FROM_ALL)
