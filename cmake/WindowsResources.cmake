@@ -4,7 +4,8 @@
 # drawing as the Linux menus' icons, so both come from one picture.
 #
 #   mofron_add_windows_resources(<target>)
-include_guard(GLOBAL)
+# Included wherever its names are needed (no include guard: the names are
+# set in the including directory's scope).
 
 # Names Windows shows, shared with the installer (cmake/PackagingWindows.cmake).
 set(MOFRON_PRODUCT_NAME "モフロンちゃんのさがしっこ？")

@@ -50,7 +50,7 @@ trap cleanup EXIT
 
 mkdir "$work/game"
 cp -r "$win_build/game/mofron.exe" "$win_build/game/cg" "$win_build/game/dat" "$work/game/"
-find "$win_build/game" -maxdepth 1 -name '*.ttf' -exec cp {} "$work/game/" \;
+[ ! -d "$win_build/game/fonts" ] || cp -r "$win_build/game/fonts" "$work/game/"
 rm -f "$work"/game/dat/*.mid
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/game/dat/my.dat"
 wine_game_tools "$build" "$work" || fail "the test's tools could not be made"

@@ -56,7 +56,8 @@ zip="$work/pkg/$top.zip"
   echo dat/my.dat
   echo README.txt
   [ ! -f "$source_dir/LICENSE" ] || echo LICENSE.txt
-  (cd "$win_build/game" && find . -maxdepth 1 -type f \( -name '*.ttf' -o -name '*.txt' \) -printf '%P\n')
+  (cd "$win_build/game" && find . \( -path ./cg -o -path ./dat -o -path ./CMakeFiles \) -prune -o \
+    -type f \( -name '*.ttf' -o -name '*.txt' \) -printf '%P\n')
 } | sed "s|^|$top/|" | sort > "$work/expected.txt"
 unzip -Z1 "$zip" | grep -v '/$' | sort > "$work/zipped.txt"
 diff "$work/expected.txt" "$work/zipped.txt" ||
