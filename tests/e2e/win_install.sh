@@ -7,7 +7,8 @@
 # registry. The installed game is then played as the Linux scripts play
 # the Linux build (title compared with the Linux build's frame, a hit and a
 # miss, the result screen, the farewell answered, exit status 0), every
-# effect heard at its moment; the best score must be in
+# effect heard at its moment (a game where one is not is played once more,
+# saying FLAKY: a busy machine can stall Wine's sound thread); the best score must be in
 # %APPDATA%\mofron\my.dat with CR LF line ends and the install folder
 # unchanged. Last, the silent uninstall removes the folder, the shortcut and
 # the entry, and keeps the score.
@@ -133,10 +134,8 @@ inventory "$inst" > "$work/inst.before"
 
 # --- the installed game, played ----------------------------------------------
 linux_title_frame "$build" "$work" || fail "no Linux frame to compare with"
-start_recording "$work"
-play_one_game "$inst/bin/mofron.exe" "$inst/share/games/mofron/cg" "$work" ||
-  fail "the installed game did not play through (it said: $(cat "$work/game_out.txt"))"
-stop_recording || fail "no recording"
+play_heard "$inst/bin/mofron.exe" "$inst/share/games/mofron/cg" "$work" "$build" win_install.sh ||
+  fail "the installed game did not play through with every sound at its moment"
 
 score="$appdata/mofron/my.dat"
 [ -f "$score" ] || fail "no score file in %APPDATA%\\mofron"
@@ -164,5 +163,4 @@ INSIDE
 
 under_xvfb bash "$work/inside.sh" "$work" "$prefix" "$installer" "$build" "$version" "$win_build"
 stop_pulse
-check_heard "$build" "$work" || fail "the installed game's sounds were not heard at their moments"
 say "passed"

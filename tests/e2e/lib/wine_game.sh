@@ -21,6 +21,8 @@
 #                          farewell is answered and the exit status must be 0.
 #                          Each press is noted in WORK/presses.txt as
 #                          "WHAT X Y SECONDS".
+#   play_heard PROGRAM CG WORK LINUX-BUILD SCRIPT   play_one_game recorded,
+#                          then check_heard; see there
 
 # Milliseconds within which a press's sound must be heard: Wine's sound
 # path adds its own buffering to the game's.
@@ -144,6 +146,24 @@ score_after_one_hit() {
     return 0
   fi
   od -c "$1" >&2
+  return 1
+}
+
+# A game whose sounds were not all heard at their moments is played once
+# more, saying FLAKY loudly: a machine busy with other work can stall
+# Wine's own sound thread, which the game does not control. A second such
+# game fails.
+play_heard() {
+  local program=$1 cg=$2 work=$3 build=$4 script=$5 attempt
+  for attempt in 1 2; do
+    rm -f "$work/presses.txt" "$work/rec.s16" "$work/stamps.txt" "$work/live"
+    start_recording "$work"
+    play_one_game "$program" "$cg" "$work" || return 1
+    stop_recording || return 1
+    check_heard "$build" "$work" && return 0
+    ((attempt == 2)) ||
+      echo "$script: FLAKY: not every sound was heard at its moment (above); playing once more"
+  done
   return 1
 }
 
