@@ -1,7 +1,7 @@
 # The Windows packages, made in the cross build's folder by one command:
 #   cpack -G "NSIS;ZIP"
 # giving mofron-VERSION-win64.exe (the installer) and mofron-VERSION-win64.zip
-# (the portable folder). The two lay the game out differently, each as one
+# (the portable folder), or -win32 from a 32-bit build. The two lay the game out differently, each as one
 # install component:
 #   installed  bin\mofron.exe with its content in share\games\mofron\, the
 #              layout by which the game knows it is installed: it reads the
@@ -54,8 +54,16 @@ set(CPACK_PACKAGE_NAME mofron)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${MOFRON_PUBLISHER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spot-the-difference game for young children")
-set(CPACK_SYSTEM_NAME win64)
-set(CPACK_PACKAGE_FILE_NAME mofron-${PROJECT_VERSION}-win64)
+# The installer is built for the program's own processor, so that it runs
+# wherever the program does (Wine without its 32-bit half included).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_MOFRON_NSIS_TARGET amd64-unicode)
+else()
+  set(CPACK_SYSTEM_NAME win32)
+  set(CPACK_MOFRON_NSIS_TARGET x86-unicode)
+endif()
+set(CPACK_PACKAGE_FILE_NAME mofron-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY mofron)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY mofron)
 set(CPACK_GENERATOR "NSIS;ZIP")
