@@ -1,10 +1,8 @@
-# The game's executable for Windows: a GUI program (no console window) with
-# its manifest, the shipped font and its licence beside it, and the Linux
-# build's pictures and sounds in cg\ and dat\.
+# The game's executable for Windows: a GUI program (no console window; its
+# icon, version and manifest come from cmake/WindowsResources.cmake), the
+# shipped font and its licence beside it, and the Linux build's pictures
+# and sounds in cg\ and dat\.
 target_link_options(mofron PRIVATE -mwindows)
-target_sources(mofron PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/mofron.rc)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/win32/mofron.rc PROPERTIES
-  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/mofron.manifest)
 
 set(HOST_RUNTIME_DIR ${MOFRON_HOST_BUILD_DIR}/game)
 add_custom_target(windows_files ALL

@@ -5,6 +5,7 @@
 #include "platform/classes/Exception.h"
 #include "platform/classes/graphics/Graphics.h"
 #include "platform/render/BmpDecode.h"
+#include "platform/system/files/SystemFiles.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
   // A folder opens as a stream on some systems, so check for a file first.
   std::error_code ignored;
   std::ifstream file;
-  if (std::filesystem::is_regular_file(path, ignored)) {
-    file.open(path, std::ios::binary | std::ios::ate);
+  const std::filesystem::path native = PathFromUtf8(path);
+  if (std::filesystem::is_regular_file(native, ignored)) {
+    file.open(native, std::ios::binary | std::ios::ate);
   }
   if (!file.is_open()) throw EFOpenError("Cannot open file \"" + path + "\"");
   const std::streamoff length = file.tellg();
