@@ -7,6 +7,7 @@
 #include "platform/classes/ComfortOps.h"
 #include "platform/classes/Exception.h"
 #include "platform/classes/Form.h"
+#include "platform/classes/FormPicture.h"
 #include "platform/classes/Image.h"
 #include "platform/classes/Screen.h"
 #include "platform/classes/graphics/ViewPlacement.h"
@@ -17,14 +18,6 @@
 #include "platform/system/messages/WindowMessages.h"
 
 namespace {
-
-// What was last put on screen, to tell whether anything changed since.
-struct ShownImage {
-  const TImage* image;
-  std::uint64_t version;
-  int left, top, width, height;
-  bool operator==(const ShownImage&) const = default;
-};
 
 // The form's window against the desktop it opens on.
 TViewFit ViewFit(const TForm& form) {
@@ -69,33 +62,17 @@ class FormWindow : public SdlWindowSink {
     if (!fullscreen_)
       SDL_SetWindowSize(window_, form_.ClientWidth() * windowScale_,
                         form_.ClientHeight() * windowScale_);
-    shown_.clear();
+    picture_.Forget();
   }
 
   void Present() {
     if (!window_) return;
-    std::vector<ShownImage> now = VisibleImages();
     const TViewPlacement place = Placement();
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    if (now == shown_ && frame_.Width() == form_.ClientWidth() &&
-        frame_.Height() == form_.ClientHeight() && width == shownWidth_ && height == shownHeight_ &&
-        place == shownPlace_)
-      return;
-    Compose();
-    // At factor 1 in a window of the picture's own size (the usual window on
-    // a small desktop) the frame goes to the window as it is.
-    const bool asComposed =
-        place.Scale == 1 && width == frame_.Width() && height == frame_.Height();
-    if (!asComposed) {
-      if (output_.Width() != width || output_.Height() != height) output_.SetSize(width, height);
-      DrawPlacedPicture(frame_, place, output_);
-    }
-    PutBitmapOnWindow(window_, asComposed ? frame_ : output_);
-    shown_ = std::move(now);
-    shownPlace_ = place;
-    shownWidth_ = width;
-    shownHeight_ = height;
+    const TBitmap* picture = picture_.Render(form_, place, width, height);
+    if (!picture) return;
+    PutBitmapOnWindow(window_, *picture);
     SetSdlMainView({window_, place.Scale});
   }
 
@@ -116,7 +93,7 @@ class FormWindow : public SdlWindowSink {
     if (event.event == SDL_WINDOWEVENT_CLOSE && !InnermostSdlDialog())
       PostMessageA(form_.Handle(), WM_CLOSE, 0, 0);
     if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      shown_.clear();
+      picture_.Forget();
       Present();
     }
   }
@@ -189,56 +166,12 @@ class FormWindow : public SdlWindowSink {
     return keys;
   }
 
-  // Images that lie (partly) on the client area; the others are picture
-  // stores the player never sees.
-  std::vector<ShownImage> VisibleImages() const {
-    std::vector<ShownImage> images;
-    for (TControl* control : form_.Controls()) {
-      auto* image = dynamic_cast<TImage*>(control);
-      if (!image || !image->Visible()) continue;
-      if (image->Left() >= form_.ClientWidth() || image->Top() >= form_.ClientHeight() ||
-          image->Left() + image->Width() <= 0 || image->Top() + image->Height() <= 0)
-        continue;
-      images.push_back({image, image->Picture().Version(), image->Left(), image->Top(),
-                        image->Width(), image->Height()});
-    }
-    return images;
-  }
-
-  void Compose() {
-    frame_.SetSize(form_.ClientWidth(), form_.ClientHeight());
-    for (int y = 0; y < frame_.Height(); ++y)
-      std::fill(frame_.Row(y), frame_.Row(y) + frame_.Width(), form_.Color);
-    for (const ShownImage& shown : VisibleImages()) DrawImage(*shown.image);
-  }
-
-  // The picture sits at the image's top-left corner, cut to the image's
-  // bounds and to the client area.
-  void DrawImage(const TImage& image) {
-    const TBitmap& picture = image.Picture();
-    int width = std::min(picture.Width(), image.Width());
-    int height = std::min(picture.Height(), image.Height());
-    for (int y = std::max(0, -image.Top()); y < height; ++y) {
-      int frameY = image.Top() + y;
-      if (frameY >= frame_.Height()) break;
-      for (int x = std::max(0, -image.Left()); x < width; ++x) {
-        int frameX = image.Left() + x;
-        if (frameX >= frame_.Width()) break;
-        frame_.Row(frameY)[frameX] = picture.Row(y)[x];
-      }
-    }
-  }
-
   TForm& form_;
   SDL_Window* window_ = nullptr;
   int windowScale_ = 1;  // the factor in a window; fullscreen takes what fits
   bool fullscreen_ = false;
-  bool lastKeyRepeated_ = false;  // the text that follows a key is its
-  TBitmap frame_;                 // the client area at its own size
-  TBitmap output_;                // the whole window
-  std::vector<ShownImage> shown_;
-  TViewPlacement shownPlace_;
-  int shownWidth_ = 0, shownHeight_ = 0;  // the window's size when last shown
+  bool lastKeyRepeated_ = false;  // the key that the next text follows was held down
+  TFormPicture picture_;
 };
 
 std::map<TForm*, std::unique_ptr<FormWindow>>& Windows() {

@@ -10,6 +10,7 @@
 #include "platform/classes/ComfortOps.h"
 #include "platform/classes/Exception.h"
 #include "platform/classes/Form.h"
+#include "platform/classes/FormPicture.h"
 #include "platform/classes/Image.h"
 #include "platform/classes/Screen.h"
 #include "platform/classes/graphics/Graphics.h"
@@ -20,13 +21,6 @@
 #include "platform/win32/Win32Backend.h"
 
 namespace {
-
-struct ShownImage {
-  const TImage* image;
-  std::uint64_t version;
-  int left, top, width, height;
-  bool operator==(const ShownImage&) const = default;
-};
 
 enum class Action {
   None,
@@ -97,28 +91,16 @@ class FormWindow {
     if (!fullscreen_)
       SetNativeWindowClientSize(window_, form_.ClientWidth() * windowScale_,
                                 form_.ClientHeight() * windowScale_);
-    shown_.clear();
+    picture_.Forget();
   }
 
   void Present() {
     if (!window_) return;
-    std::vector<ShownImage> now = VisibleImages();
-    const TViewPlacement place = Placement();
     int width = 0, height = 0;
     GetNativeWindowClientSize(window_, width, height);
-    if (now == shown_ && frame_.Width() == form_.ClientWidth() &&
-        frame_.Height() == form_.ClientHeight() && width == shownWidth_ && height == shownHeight_ &&
-        place == shownPlace_)
-      return;
-    Compose();
-    if (width <= 0 || height <= 0) return;
-    if (output_.Width() != width || output_.Height() != height) output_.SetSize(width, height);
-    DrawPlacedPicture(frame_, place, output_);
-    PutPixelsOnNativeWindow(window_, output_.Row(0), width, height);
-    shown_ = std::move(now);
-    shownPlace_ = place;
-    shownWidth_ = width;
-    shownHeight_ = height;
+    const TBitmap* picture = picture_.Render(form_, Placement(), width, height);
+    if (!picture) return;
+    PutPixelsOnNativeWindow(window_, picture->Row(0), picture->Width(), picture->Height());
     SetNativeMainWindow(window_);
   }
 
@@ -200,51 +182,11 @@ class FormWindow {
     PostMessageA(form_.Handle(), kMessages[button], keys, MakeMousePos(x, y));
   }
 
-  std::vector<ShownImage> VisibleImages() const {
-    std::vector<ShownImage> images;
-    for (TControl* control : form_.Controls()) {
-      auto* image = dynamic_cast<TImage*>(control);
-      if (!image || !image->Visible()) continue;
-      if (image->Left() >= form_.ClientWidth() || image->Top() >= form_.ClientHeight() ||
-          image->Left() + image->Width() <= 0 || image->Top() + image->Height() <= 0)
-        continue;
-      images.push_back({image, image->Picture().Version(), image->Left(), image->Top(),
-                        image->Width(), image->Height()});
-    }
-    return images;
-  }
-
-  void Compose() {
-    frame_.SetSize(form_.ClientWidth(), form_.ClientHeight());
-    for (int y = 0; y < frame_.Height(); ++y)
-      std::fill(frame_.Row(y), frame_.Row(y) + frame_.Width(), form_.Color);
-    for (const ShownImage& shown : VisibleImages()) DrawImage(*shown.image);
-  }
-
-  void DrawImage(const TImage& image) {
-    const TBitmap& picture = image.Picture();
-    const int width = std::min(picture.Width(), image.Width());
-    const int height = std::min(picture.Height(), image.Height());
-    for (int y = std::max(0, -image.Top()); y < height; ++y) {
-      const int frameY = image.Top() + y;
-      if (frameY >= frame_.Height()) break;
-      for (int x = std::max(0, -image.Left()); x < width; ++x) {
-        const int frameX = image.Left() + x;
-        if (frameX >= frame_.Width()) break;
-        frame_.Row(frameY)[frameX] = picture.Row(y)[x];
-      }
-    }
-  }
-
   TForm& form_;
   NativeWindow* window_ = nullptr;
   int windowScale_ = 1;
   bool fullscreen_ = false;
-  TBitmap frame_;
-  TBitmap output_;
-  std::vector<ShownImage> shown_;
-  TViewPlacement shownPlace_;
-  int shownWidth_ = 0, shownHeight_ = 0;
+  TFormPicture picture_;
 };
 
 std::map<TForm*, std::unique_ptr<FormWindow>>& Windows() {
