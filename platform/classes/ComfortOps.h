@@ -17,6 +17,18 @@ enum class TSoundKey { ToggleMute, Louder, Quieter };
 // Ctrl with +, - or 0.
 enum class TScaleStep { Larger, Smaller, Automatic };
 
+// What a comfort key asks of the window it was pressed in.
+enum class TComfortAction {
+  None,
+  ToggleFullscreen,
+  Larger,
+  Smaller,
+  AutomaticSize,
+  ToggleMute,
+  Louder,
+  Quieter
+};
+
 struct TComfortOps {
   // The factor a window opens at.
   int (*OpeningScale)(const TViewFit& fit);

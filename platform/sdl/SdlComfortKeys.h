@@ -10,16 +10,7 @@
 #include <cstdint>
 #include <string>
 
-enum class TComfortAction {
-  None,
-  ToggleFullscreen,
-  Larger,
-  Smaller,
-  AutomaticSize,
-  ToggleMute,
-  Louder,
-  Quieter
-};
+#include "platform/classes/ComfortOps.h"
 
 // SDL's key codes and modifier bits for the keys above.
 namespace sdl_keys {

@@ -22,37 +22,26 @@
 
 namespace {
 
-enum class Action {
-  None,
-  ToggleFullscreen,
-  Larger,
-  Smaller,
-  AutomaticSize,
-  ToggleMute,
-  Louder,
-  Quieter
-};
-
 // F11 fullscreen, Ctrl with + or - the window's size and Ctrl+0 the
 // automatic size, M mute, - or + the volume; nothing with Alt or the
 // Windows key held.
-Action ActionOf(NativeKey key, bool ctrl, bool alt) {
-  if (alt) return Action::None;
+TComfortAction ActionOf(NativeKey key, bool ctrl, bool alt) {
+  if (alt) return TComfortAction::None;
   switch (key) {
     case NativeKey::F11:
-      return Action::ToggleFullscreen;
+      return TComfortAction::ToggleFullscreen;
     case NativeKey::Plus:
-      return ctrl ? Action::Larger : Action::Louder;
+      return ctrl ? TComfortAction::Larger : TComfortAction::Louder;
     case NativeKey::Minus:
-      return ctrl ? Action::Smaller : Action::Quieter;
+      return ctrl ? TComfortAction::Smaller : TComfortAction::Quieter;
     case NativeKey::M:
-      return ctrl ? Action::None : Action::ToggleMute;
+      return ctrl ? TComfortAction::None : TComfortAction::ToggleMute;
     case NativeKey::Zero:
-      return ctrl ? Action::AutomaticSize : Action::None;
+      return ctrl ? TComfortAction::AutomaticSize : TComfortAction::None;
     case NativeKey::Other:
-      return Action::None;
+      return TComfortAction::None;
   }
-  return Action::None;
+  return TComfortAction::None;
 }
 
 void SetIcon(NativeWindow* window) {
@@ -133,24 +122,24 @@ class FormWindow {
     return PlaceView(form_.ClientWidth(), form_.ClientHeight(), width, height, scale);
   }
 
-  void HandleKey(Action action) {
+  void HandleKey(TComfortAction action) {
     if (Win32DialogUp()) return;
     switch (action) {
-      case Action::ToggleFullscreen:
+      case TComfortAction::ToggleFullscreen:
         return SetFullscreen(!fullscreen_);
-      case Action::Larger:
+      case TComfortAction::Larger:
         return ChangeWindowScale(TScaleStep::Larger);
-      case Action::Smaller:
+      case TComfortAction::Smaller:
         return ChangeWindowScale(TScaleStep::Smaller);
-      case Action::AutomaticSize:
+      case TComfortAction::AutomaticSize:
         return ChangeWindowScale(TScaleStep::Automatic);
-      case Action::ToggleMute:
+      case TComfortAction::ToggleMute:
         return GetComfortOps().SoundKeyPressed(TSoundKey::ToggleMute);
-      case Action::Louder:
+      case TComfortAction::Louder:
         return GetComfortOps().SoundKeyPressed(TSoundKey::Louder);
-      case Action::Quieter:
+      case TComfortAction::Quieter:
         return GetComfortOps().SoundKeyPressed(TSoundKey::Quieter);
-      case Action::None:
+      case TComfortAction::None:
         return;
     }
   }
