@@ -108,5 +108,8 @@ void EndIfAnotherGameRuns(const std::string& lockFile) {
   std::fprintf(stderr, "The game is already running (process %ld)%s.\n", lock.holder,
                shown ? "; its window is brought to the front" : "");
   SDL_Quit();
-  std::exit(EXIT_SUCCESS);
+  // Nothing of this start needs saving, and the back end's threads are
+  // running already: the process ends here without unwinding them.
+  std::fflush(stderr);
+  std::_Exit(EXIT_SUCCESS);
 }

@@ -42,5 +42,8 @@ void EndIfAnotherGameRuns(const std::string& lockFile) {
   const OneGameLock lock = TakeOneGameLock(lockFile);
   if (lock.taken) return;
   std::fprintf(stderr, "The game is already running (process %ld).\n", lock.holder);
-  std::exit(EXIT_SUCCESS);
+  // Nothing of this start needs saving, and the back end's threads are
+  // running already: the process ends here without unwinding them.
+  std::fflush(stderr);
+  std::_Exit(EXIT_SUCCESS);
 }
