@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mixer/Mixer.h"
-#include "platform/system/messages/Messages.h"
 #include "platform/TestSeams.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/virtual/Virtual.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include "mixer/Mixer.h"
 #include "mixer/Wave.h"
-#include "platform/system/messages/Messages.h"
 #include "platform/TestSeams.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/virtual/Virtual.h"
 
 namespace {

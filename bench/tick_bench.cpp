@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "game/Unit1.h"
+#include "platform/TestSeams.h"
 #include "platform/classes/Application.h"
+#include "platform/classes/Random.h"
 #include "platform/system/messages/Messages.h"
 #include "platform/system/module/Module.h"
-#include "platform/classes/Random.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualScreen.h"

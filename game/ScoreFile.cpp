@@ -11,8 +11,8 @@
 #include "platform/classes/Application.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Exception.h"
-#include "platform/system/files/WriteFileAtomically.h"
 #include "platform/system/files/SystemFiles.h"
+#include "platform/system/files/WriteFileAtomically.h"
 
 namespace {
 

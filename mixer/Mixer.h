@@ -10,8 +10,8 @@
 
 #include "mixer/Wave.h"
 #include "platform/classes/Exception.h"
-#include "platform/system/messages/Messages.h"
 #include "platform/system/media/WaveOut.h"
+#include "platform/system/messages/Messages.h"
 
 // The mixer's one error type: its message is the whole of it.
 class EMixerError : public Exception {

@@ -4,8 +4,8 @@
 // first, so a failed load leaves nothing open.
 #include <cstdint>
 
-#include "platform/system/module/Resources.h"
 #include "platform/system/media/Riff.h"
+#include "platform/system/module/Resources.h"
 
 class WaveSource {
  public:

@@ -35,8 +35,8 @@ TPixelBox DifferingPixels(const TBitmap& left, const TBitmap& right) {
 }  // namespace
 
 std::string TPixelBox::Describe() const {
-  return "x " + std::to_string(Left) + ".." + std::to_string(Right) + ", y " +
-         std::to_string(Top) + ".." + std::to_string(Bottom);
+  return "x " + std::to_string(Left) + ".." + std::to_string(Right) + ", y " + std::to_string(Top) +
+         ".." + std::to_string(Bottom);
 }
 
 TPixelBox CellBox(TCell cell) {
@@ -46,8 +46,7 @@ TPixelBox CellBox(TCell cell) {
 
 TPixelBox AllowedBox(TCell cell) {
   const TPixelBox c = CellBox(cell);
-  return {c.Left + kCellMargin, c.Top + kCellMargin, c.Right - kCellMargin,
-          c.Bottom - kCellMargin};
+  return {c.Left + kCellMargin, c.Top + kCellMargin, c.Right - kCellMargin, c.Bottom - kCellMargin};
 }
 
 TPairVerdict CheckPair(int number, const TBitmap& left, const TBitmap& right, TCell cell) {
@@ -72,7 +71,8 @@ TPairVerdict CheckPair(int number, const TBitmap& left, const TBitmap& right, TC
                        ": there is nothing to find";
     return verdict;
   }
-  const std::string size = std::to_string(diff.Width()) + " x " + std::to_string(diff.Height()) + " px";
+  const std::string size =
+      std::to_string(diff.Width()) + " x " + std::to_string(diff.Height()) + " px";
   if (!allowed.Contains(diff)) {
     verdict.Message += "pixels differ over " + diff.Describe() + " (" + size + "), beyond " +
                        CellName(cell) + " less its " + std::to_string(kCellMargin) +

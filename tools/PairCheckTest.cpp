@@ -20,7 +20,9 @@ struct PairCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const PairCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const PairCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 void Fill(TBitmap& picture, const TPixelBox& box, TColor colour) {
   for (int y = box.Top; y <= box.Bottom; ++y)
@@ -52,9 +54,19 @@ const PairCase kCases[] = {
     {"IntoTopMargin", {1, 1}, {{20, 6, 30, 20}}, false, "y 6..20"},
     {"IntoBottomMargin", {2, 3}, {{80, 200, 90, 219}}, false, "(x 73..126, y 157..218)"},
     {"WrongCell", {1, 1}, {{150, 30, 170, 50}}, false, "beyond column 1, row 1"},
-    {"StrayPixelFarAway", {2, 2}, {{90, 100, 110, 120}, {5, 290, 5, 290}}, false, "x 5..110, y 100..290"},
+    {"StrayPixelFarAway",
+     {2, 2},
+     {{90, 100, 110, 120}, {5, 290, 5, 290}},
+     false,
+     "x 5..110, y 100..290"},
     {"ChangeOnlyBeyondShownPart", {1, 1}, {{250, 30, 260, 40}}, false, "nothing to find", 400, 300},
-    {"PictureTooNarrow", {1, 1}, {{20, 20, 30, 30}}, false, "7.bmp is 150 x 300, smaller", 150, 300},
+    {"PictureTooNarrow",
+     {1, 1},
+     {{20, 20, 30, 30}},
+     false,
+     "7.bmp is 150 x 300, smaller",
+     150,
+     300},
     {"PictureTooShort", {1, 1}, {{20, 20, 30, 30}}, false, "is 200 x 200, smaller", 200, 200},
 };
 

@@ -9,7 +9,9 @@ void Nothing() {}
 MediaOps currentOps{NoOpen, Nothing, Nothing, Nothing};
 }  // namespace
 
-void SetMediaOps(const MediaOps& ops) { currentOps = ops; }
+void SetMediaOps(const MediaOps& ops) {
+  currentOps = ops;
+}
 
 TMediaPlayer::~TMediaPlayer() {
   if (open_) currentOps.Close();

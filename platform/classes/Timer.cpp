@@ -17,7 +17,9 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   Restart();
 }
 
-TTimer::~TTimer() { std::erase(LiveTimers(), this); }
+TTimer::~TTimer() {
+  std::erase(LiveTimers(), this);
+}
 
 void TTimer::SetInterval(std::uint32_t ms) {
   interval_ = ms;
@@ -30,7 +32,9 @@ void TTimer::SetEnabled(bool on) {
   Restart();
 }
 
-void TTimer::Restart() { nextDue_ = timeGetTime() + interval_; }
+void TTimer::Restart() {
+  nextDue_ = timeGetTime() + interval_;
+}
 
 bool TTimer::Due(std::uint32_t now) const {
   return enabled_ && interval_ > 0 && static_cast<std::int32_t>(now - nextDue_) >= 0;

@@ -6,15 +6,21 @@
 namespace {
 std::uint32_t virtualNow = 0;
 
-std::uint32_t VirtualNowMs() { return virtualNow; }
+std::uint32_t VirtualNowMs() {
+  return virtualNow;
+}
 // Nothing comes from outside: a wait is a no-op, and so is a wake-up.
 void VirtualWait(std::uint32_t) {}
 void VirtualWake() {}
 }  // namespace
 
-void UseVirtualEvents() { SetEventOps({VirtualNowMs, VirtualWait, VirtualWake}); }
+void UseVirtualEvents() {
+  SetEventOps({VirtualNowMs, VirtualWait, VirtualWake});
+}
 
-void VirtualSetTime(std::uint32_t ms) { virtualNow = ms; }
+void VirtualSetTime(std::uint32_t ms) {
+  virtualNow = ms;
+}
 
 void VirtualAdvance(std::uint32_t ms) {
   std::uint32_t left = ms;

@@ -17,9 +17,15 @@ bool VirtualOpen(const std::string& path, std::string& error) {
   mediaLog.push_back("open " + path);
   return true;
 }
-void VirtualPlay() { mediaLog.push_back("play"); }
-void VirtualStop() { mediaLog.push_back("stop"); }
-void VirtualClose() { mediaLog.push_back("close"); }
+void VirtualPlay() {
+  mediaLog.push_back("play");
+}
+void VirtualStop() {
+  mediaLog.push_back("stop");
+}
+void VirtualClose() {
+  mediaLog.push_back("close");
+}
 }  // namespace
 
 void UseVirtualMedia() {
@@ -27,4 +33,6 @@ void UseVirtualMedia() {
   SetMediaOps({VirtualOpen, VirtualPlay, VirtualStop, VirtualClose});
 }
 
-std::vector<std::string>& VirtualMediaLog() { return mediaLog; }
+std::vector<std::string>& VirtualMediaLog() {
+  return mediaLog;
+}

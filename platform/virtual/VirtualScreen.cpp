@@ -1,8 +1,8 @@
 #include "platform/virtual/VirtualScreen.h"
 
 #include "platform/classes/Application.h"
-#include "platform/system/messages/MessageLoop.h"
 #include "platform/classes/Screen.h"
+#include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/WindowMessages.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "mixer/Mixer.h"
 #include "mixer/Wave.h"
+#include "platform/system/media/Riff.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/Messages.h"
 #include "platform/system/module/Profile.h"
-#include "platform/system/media/Riff.h"
 #include "platform/virtual/VirtualWaveOut.h"
 
 enum class IniOutcome { Played, Refused, Inconsistent };

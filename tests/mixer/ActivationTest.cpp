@@ -1,7 +1,7 @@
 #include "MixerFixture.h"
+#include "platform/TestSeams.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/Messages.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/VirtualWaveOut.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
+#include "platform/TestSeams.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/Messages.h"
 #include "platform/system/module/Profile.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualWaveOut.h"

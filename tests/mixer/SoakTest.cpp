@@ -23,10 +23,10 @@
 #include "MixerFixture.h"
 #include "WavWriter.h"
 #include "mixer/Wave.h"
+#include "platform/TestSeams.h"
+#include "platform/system/media/Riff.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/Messages.h"
-#include "platform/system/media/Riff.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/VirtualEvents.h"
 #include "platform/virtual/VirtualWaveOut.h"
 

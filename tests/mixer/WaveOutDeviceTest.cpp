@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/TestSeams.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/Messages.h"
-#include "platform/TestSeams.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualWaveOut.h"
 

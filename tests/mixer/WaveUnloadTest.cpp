@@ -6,9 +6,9 @@
 #include "WavWriter.h"
 #include "mixer/HeldPlays.h"
 #include "mixer/Wave.h"
-#include "platform/system/messages/Messages.h"
-#include "platform/system/media/Riff.h"
 #include "platform/TestSeams.h"
+#include "platform/system/media/Riff.h"
+#include "platform/system/messages/Messages.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/TestSeams.h"
 #include "platform/classes/Application.h"
 #include "platform/classes/Button.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Exception.h"
 #include "platform/classes/Image.h"
-#include "platform/system/messages/MessageLoop.h"
-#include "platform/TestSeams.h"
 #include "platform/classes/Timer.h"
+#include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/WindowMessages.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"

@@ -3,10 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/system/messages/MessageLoop.h"
-#include "platform/system/messages/Messages.h"
 #include "platform/TestSeams.h"
 #include "platform/classes/Timer.h"
+#include "platform/system/messages/MessageLoop.h"
+#include "platform/system/messages/Messages.h"
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualEvents.h"
 

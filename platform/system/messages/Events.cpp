@@ -22,6 +22,12 @@ EventOps currentOps{SteadyNowMs, SleepWait, NoWake};
 
 }  // namespace
 
-void SetEventOps(const EventOps& ops) { currentOps = ops; }
-const EventOps& GetEventOps() { return currentOps; }
-std::uint32_t timeGetTime() { return currentOps.NowMs(); }
+void SetEventOps(const EventOps& ops) {
+  currentOps = ops;
+}
+const EventOps& GetEventOps() {
+  return currentOps;
+}
+std::uint32_t timeGetTime() {
+  return currentOps.NowMs();
+}

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/system/messages/Events.h"
-#include "platform/system/messages/Messages.h"
 #include "platform/TestSeams.h"
 #include "platform/classes/Timer.h"
+#include "platform/system/messages/Events.h"
+#include "platform/system/messages/Messages.h"
 
 namespace {
 std::atomic<bool> terminated{false};

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/system/messages/Events.h"
 #include "platform/TestSeams.h"
+#include "platform/system/messages/Events.h"
 
 struct TWindowRecord {
   WNDPROC procedure;

@@ -11,13 +11,17 @@ constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
 
 // Key and button flags carried in wParam of mouse messages.
-constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004,
-                 MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010, MK_ALT = 0x0020;
+constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+                 MK_MBUTTON = 0x0010, MK_ALT = 0x0020;
 
 // Client coordinates, signed 16 bits each: x low, y high.
 inline LPARAM MakeMousePos(int x, int y) {
   return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
                              static_cast<std::uint16_t>(x));
 }
-inline int MouseX(LPARAM lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
-inline int MouseY(LPARAM lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
+inline int MouseX(LPARAM lParam) {
+  return static_cast<std::int16_t>(lParam & 0xFFFF);
+}
+inline int MouseY(LPARAM lParam) {
+  return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+}
