@@ -152,6 +152,10 @@ large)
     sleep 0.2
   done
   [ -n "$pair" ] || fail "no pair shows"
+  # The right half shows its picture (jittered) from the first of the four
+  # ticks that draw it in, and the pair takes clicks only after the fourth;
+  # it then waits for the click.
+  sleep 0.5
   # The pair's difference: where its two pictures differ.
   read -r x y <<< "$(difference_centre "$work/cg" "$pair")" || fail "pair $pair shows no difference"
   cx=$((x * 2 + 1)) cy=$((y * 2 + 1))
