@@ -116,26 +116,6 @@ MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) {
   return result;
 }
 
-MMRESULT Pause(HWAVEOUT device) {
-  device->Pause();
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT Restart(HWAVEOUT device) {
-  device->Restart();
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT Reset(HWAVEOUT device) {
-  device->Reset();
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT GetPosition(HWAVEOUT device, std::uint32_t* bytes) {
-  *bytes = device->PlayedBytes();
-  return MMSYSERR_NOERROR;
-}
-
 MMRESULT Close(HWAVEOUT handle) {
   auto* device = static_cast<SdlWaveOutDevice*>(handle);
   // Waits for a running callback, so nothing touches the device afterwards.
@@ -147,6 +127,6 @@ MMRESULT Close(HWAVEOUT handle) {
 }  // namespace
 
 void UseSdlWaveOut() {
-  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, Pause, Restart, Reset,
-                 GetPosition, Close});
+  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, PauseWaveOutDevice,
+                 RestartWaveOutDevice, ResetWaveOutDevice, WaveOutDevicePosition, Close});
 }

@@ -75,26 +75,6 @@ MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) {
   return static_cast<Win32WaveOutDevice*>(handle)->Write(header);
 }
 
-MMRESULT Pause(HWAVEOUT device) {
-  device->Pause();
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT Restart(HWAVEOUT device) {
-  device->Restart();
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT Reset(HWAVEOUT device) {
-  device->Reset();
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT GetPosition(HWAVEOUT device, std::uint32_t* bytes) {
-  *bytes = device->PlayedBytes();
-  return MMSYSERR_NOERROR;
-}
-
 MMRESULT Close(HWAVEOUT handle) {
   auto* device = static_cast<Win32WaveOutDevice*>(handle);
   // Stops the device's thread first, so nothing touches the queue afterwards.
@@ -106,6 +86,6 @@ MMRESULT Close(HWAVEOUT handle) {
 }  // namespace
 
 void UseWin32WaveOut() {
-  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, Pause, Restart, Reset,
-                 GetPosition, Close});
+  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, PauseWaveOutDevice,
+                 RestartWaveOutDevice, ResetWaveOutDevice, WaveOutDevicePosition, Close});
 }

@@ -90,3 +90,23 @@ std::size_t TWaveOutDevice::Play(std::uint8_t* out, std::size_t bytes) {
   playedBytes_ += static_cast<std::uint32_t>(copied);
   return copied;
 }
+
+MMRESULT PauseWaveOutDevice(HWAVEOUT device) {
+  device->Pause();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT RestartWaveOutDevice(HWAVEOUT device) {
+  device->Restart();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT ResetWaveOutDevice(HWAVEOUT device) {
+  device->Reset();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevicePosition(HWAVEOUT device, std::uint32_t* bytes) {
+  *bytes = device->PlayedBytes();
+  return MMSYSERR_NOERROR;
+}

@@ -54,3 +54,10 @@ struct TWaveOutDevice {
 
 // Raises or clears flag bits of a header that the device's thread may read.
 void SetWaveHeaderFlags(WAVEHDR& header, std::uint32_t set, std::uint32_t clear);
+
+// The operations that every real back end answers from the shared queue
+// alone, as its operation table's entries.
+MMRESULT PauseWaveOutDevice(HWAVEOUT device);
+MMRESULT RestartWaveOutDevice(HWAVEOUT device);
+MMRESULT ResetWaveOutDevice(HWAVEOUT device);
+MMRESULT WaveOutDevicePosition(HWAVEOUT device, std::uint32_t* bytes);
