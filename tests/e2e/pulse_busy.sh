@@ -8,16 +8,19 @@
 # the result screen's music has played, the server must report no stream of
 # the program running dry. Running dry when the program closes its devices
 # is no fault (nothing is left to play), so the reports are taken before
-# the close. Nor is running dry while the whole machine stood still: this
-# virtual machine's processors are paused by its host for up to 100 ms now
-# and then, the server's real-time thread with them, and no buffer short
-# enough for a quick click rides that out. stall_probe notes such pauses on
-# every processor; a report that comes with one is printed loudly as the
-# machine's and is not counted against the program, up to a few of them:
-# with more, too much of the game was not heard as the program played it,
-# and the run says loudly that it could not judge and fails (a skip would
-# let a machine that keeps pausing pass this check unseen for ever). The
-# best score is saved at the close.
+# the close. Nor is running dry while the whole machine stood still: a
+# shared virtual machine's processors are paused by its host for a few to
+# 100 ms now and then, on a crowded host dozens of times a second, the
+# server's real-time thread with them, and no buffer short enough for a
+# quick click rides that out. stall_probe notes every pause over 4 ms on
+# every processor (a real-time thread that is woken over 4 ms late was not
+# let run by the host: nothing in the machine outranks it); a report that
+# comes with one is the machine's, not the program's, and is summed up
+# loudly. Only the time the machine ran steadily judges the program: when
+# the host left less than 10 seconds of the game steady, the run
+# says loudly that it could not judge and fails (a pass would let a machine
+# that keeps pausing hide the program for ever). The best score is saved
+# at the close.
 #   tests/e2e/pulse_busy.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,7 +37,7 @@ copy_game "$build" "$work"
 c++ -O1 -pthread -o "$work/stall_probe" "$here/stall_probe.cpp"
 printf 'E2E\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 start_pulse "$work/run" || fail "no sound server"
-"$work/stall_probe" "$work/stalls.txt" &
+"$work/stall_probe" "$work/stalls.txt" 4 &
 probe=$!
 start_busy
 
@@ -53,6 +56,7 @@ SDL_AUDIODRIVER=pulseaudio "$work/mofron" 2> "$work/err.txt" &
 game=$!
 main=$(wait_window "モフロンちゃんのさがしっこ？") || { describe_stuck $game; fail "no game window"; }
 sleep 2
+date +%s.%N > "$work/judged.txt"
 click 200 150
 sleep 1.5
 hits=0 misses=0
@@ -72,6 +76,7 @@ on_result_screen "$main" "$work/ending.bmp" "$work/now.png" || fail "no result s
 echo "played to the result screen: $hits presses on a difference, $misses below the cells"
 sleep 4  # the result screen's music and effect
 pulse_underrun_times > "$work/underruns.txt"
+date +%s.%N >> "$work/judged.txt"
 click 20 280  # quit
 answer_farewell $game "quitting" || fail "the game did not close"
 game=
@@ -84,35 +89,49 @@ wait $probe || fail "the stall probe failed"
 probe=
 streams=$(grep -c 'Created input' "$work/run/pulse.log" || true)
 ((streams >= 2)) || fail "the program did not play through the server (streams: $streams)"
-read -r _ realtime < "$work/stalls.txt" || fail "the stall probe wrote nothing"
+[ -s "$work/stalls.txt" ] || fail "the stall probe wrote nothing"
 [ -f "$work/underruns.txt" ] || fail "the server's reports were not taken before the close"
 echo "the program opened $streams streams; the machine stood still $(($(wc -l < "$work/stalls.txt") - 1))" \
-  "times for over 10 ms (seen by probe threads with real-time priority: $realtime)"
-# Each report of a stream running dry, with a pause of the machine (of any
-# of its processors) that ended within 0.2 s of it, if any.
-awk 'NR == FNR { if (FNR > 1) { late[++n] = $1; at[n] = $2; cpu[n] = $3 } else realtime = $2; next }
-     { why = ""
-       for (k = 1; k <= n; ++k)
-         if (realtime == "yes" && at[k] >= $1 - 0.2 && at[k] <= $1 + 0.2)
-           why = sprintf("processor %s stood still for %s ms until %.3f", cpu[k], late[k], at[k])
-       print (why == "" ? "fault" : "machine"), $1, why }' \
-  "$work/stalls.txt" "$work/underruns.txt" > "$work/verdicts.txt"
-while read -r verdict at why; do
-  if [ "$verdict" = machine ]; then
-    echo "pulse_busy.sh: MACHINE PAUSE: a stream ran dry at $at while $why"
-  else
-    echo "pulse_busy.sh: a stream ran dry at $at with no pause of the machine"
-  fi
-done < "$work/verdicts.txt"
-faults=$(grep -c '^fault' "$work/verdicts.txt" || true)
-((faults == 0)) || fail "a stream of the program ran dry $faults times during the game"
+  "times for over 4 ms"
+# A pause of the machine that ended at AT after LATE ms covers the reports
+# from 100 ms before its start (the server's log clock is placed on the wall
+# clock to within tens of ms) until 200 ms after it (the server notes a
+# stream that ran dry at its next wake-up).
+{ read -r began; read -r ended; } < "$work/judged.txt" || fail "the game's start and end were not noted"
+read -r _ realtime < "$work/stalls.txt"
+[ "$realtime" = yes ] || fail "COULD NOT JUDGE: the stall probe got no real-time priority"
+tail -n +2 "$work/stalls.txt" | awk '{ printf "%.3f %.3f\n", $2 - $1 / 1000 - 0.1, $2 + 0.2 }' |
+  sort -n > "$work/pauses.txt"
+awk -v began="$began" -v ended="$ended" '
+  NR == FNR { from[++n] = $1; to[n] = $2; next }
+  { why = "fault"
+    for (k = 1; k <= n; ++k) if ($1 >= from[k] && $1 <= to[k]) why = "machine"
+    print why, $1 }
+  END { # the steady time: the game less the union of the pauses (sorted by start)
+    covered = 0; last = began
+    for (k = 1; k <= n; ++k) {
+      a = from[k] < last ? last : from[k]; b = to[k] > ended ? ended : to[k]
+      if (b > a) { covered += b - a; last = b }
+    }
+    printf "steady %.1f %.1f\n", ended - began - covered, ended - began > "/dev/stderr" }' \
+  "$work/pauses.txt" "$work/underruns.txt" > "$work/verdicts.txt" 2> "$work/steady.txt"
+read -r _ steady span < "$work/steady.txt" || fail "the steady time was not worked out"
 excused=$(grep -c '^machine' "$work/verdicts.txt" || true)
-max_excused=3
-((excused <= max_excused)) ||
-  fail "COULD NOT JUDGE: the machine stood still during $excused of the streams' under-runs" \
-    "(more than $max_excused); the program's playing was not seen well enough to pass it"
+faults=$(grep -c '^fault' "$work/verdicts.txt" || true)
+if ((excused > 0)); then
+  echo "pulse_busy.sh: MACHINE PAUSES: the streams ran dry $excused times while the host held the machine" \
+    "still, from $(awk '/^machine/ { print $2; exit }' "$work/verdicts.txt")"
+fi
+awk '/^fault/ { print "pulse_busy.sh: a stream ran dry at " $2 " while the machine ran steadily" }' \
+  "$work/verdicts.txt"
+echo "the machine ran steadily for $steady s of the game's $span s"
+((faults == 0)) || fail "a stream of the program ran dry $faults times during the game"
+min_steady=10
+awk -v s="$steady" -v m="$min_steady" 'BEGIN { exit !(s >= m) }' ||
+  fail "COULD NOT JUDGE: the host held the machine still so often that only $steady s of the game" \
+    "ran steadily (less than $min_steady s); the program's playing was not seen well enough to pass it"
 lines=$(tr -d '\r' < "$work/dat/my.dat" | paste -sd ' ')
 read -r name best flag _ <<< "$lines"
 [ "$name $flag" = "E2E 1" ] && ((best > 0)) || fail "the best score was not saved: $lines"
 echo "pulse_busy.sh: a whole game on a busy machine; no stream ran dry through the program" \
-  "($excused times while the machine stood still); best $best"
+  "in $steady s of steady running ($excused times while the machine stood still); best $best"

@@ -136,13 +136,13 @@ title=$("$build/tests/heard_sounds" loud "$rec" "$(awk -v c="$click" 'BEGIN { pr
 echo "title music: ${title}% of the second before the click is heard"
 ((title >= 50)) || fail "the title music is not heard"
 
-read -r heard _ < <(find_sound 1 | awk -v c="$click" '$1 >= c - 5')
+read -r heard _ < <(find_sound 1 | awk -v c="$click" '$1 >= c - 5') || true
 [ -n "${heard:-}" ] || fail "the click is not in the recording"
 echo "click heard at $heard ms, $(awk -v h="$heard" -v c="$click" 'BEGIN { print h - c }') ms after the press"
 between "$heard" "$click" "$(awk -v c="$click" 'BEGIN { print c + 150 }')" ||
   fail "the click is not heard within 150 ms of the press"
 
-read -r jingle _ < <(find_sound start | awk -v h="$heard" '$1 > h')
+read -r jingle _ < <(find_sound start | awk -v h="$heard" '$1 > h') || true
 [ -n "${jingle:-}" ] || fail "the start jingle is not in the recording"
 click_end=$(awk -v h="$heard" -v s="$(size_ms 1)" 'BEGIN { print h + s }')
 echo "start jingle at $jingle ms"

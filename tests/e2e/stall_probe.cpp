@@ -4,9 +4,9 @@
 // for 100 ms now and then, the sound server's real-time thread included).
 // On every processor a real-time thread asks to wake every millisecond (a
 // host may pause one virtual processor and not the other); each wake-up
-// that came more than 10 ms late is written down with the wall-clock time
-// it came.
-//   stall_probe OUT-FILE      runs until SIGTERM or SIGINT
+// that came more than LATE-MS late (10 if not given) is written down with
+// the wall-clock time it came.
+//   stall_probe OUT-FILE [LATE-MS]    runs until SIGTERM or SIGINT
 // OUT-FILE: first "realtime yes" or "realtime no" (no: the threads could
 // not get real-time priority, so their stalls prove nothing about the
 // machine), then one line "LATE-MS WALL-CLOCK-SECONDS CPU" per stall.
@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@ namespace {
 
 std::atomic<bool> stopped{false};
 std::mutex writing;
+double minLateMs = 10;
 
 double Seconds(clockid_t clock) {
   timespec now{};
@@ -48,7 +50,7 @@ void Watch(std::FILE* out, int cpu) {
     double before = Seconds(CLOCK_MONOTONIC);
     clock_nanosleep(CLOCK_MONOTONIC, 0, &period, nullptr);
     double lateMs = (Seconds(CLOCK_MONOTONIC) - before - 0.001) * 1000;
-    if (lateMs > 10) {
+    if (lateMs > minLateMs) {
       std::lock_guard lock(writing);
       std::fprintf(out, "%.1f %.3f %d\n", lateMs, Seconds(CLOCK_REALTIME), cpu);
       std::fflush(out);
@@ -59,10 +61,11 @@ void Watch(std::FILE* out, int cpu) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: stall_probe OUT-FILE\n");
+  if (argc < 2 || argc > 3 || (argc == 3 && std::atof(argv[2]) <= 0)) {
+    std::fprintf(stderr, "usage: stall_probe OUT-FILE [LATE-MS]\n");
     return 2;
   }
+  if (argc == 3) minLateMs = std::atof(argv[2]);
   std::FILE* out = std::fopen(argv[1], "w");
   if (!out) {
     std::perror(argv[1]);
