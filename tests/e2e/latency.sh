@@ -25,8 +25,10 @@
 # test asserts the median's goal (MOFRON_LATENCY_MEDIAN_MS, default 50) and
 # a looser worst (MOFRON_LATENCY_WORST_MS, default 200: a loaded machine
 # stalls even a high-priority thread for up to 100 ms now and then), and
-# says in its output whether the whole goal was met. A hole in one press's jingle is reported
-# loudly and tolerated once; a second one fails.
+# says in its output whether the whole goal was met. A hole in a press's
+# jingle while the host held the whole machine still (lib/stalls.sh) is the
+# machine's and is reported loudly; one more hole is reported loudly and
+# tolerated, a second fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -36,7 +38,8 @@ worst_bound=${MOFRON_LATENCY_WORST_MS:-200}
 work=$(mktemp -d)
 . "$here/lib/pulse.sh"
 . "$here/lib/busy.sh"
-trap 'stop_busy; stop_pulse; rm -rf "$work"' EXIT
+. "$here/lib/stalls.sh"
+trap 'stop_stall_probe || true; stop_busy; stop_pulse; rm -rf "$work"' EXIT
 fail() { echo "latency.sh: $*" >&2; exit 1; }
 
 source "$here/lib/game_copy.sh"
@@ -47,6 +50,7 @@ rm -f "$work"/dat/*.mid
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 "$build/tests/convert_wave" "$work/dat/start.wav" > "$work/start.u8"
 start_pulse "$work/run" || fail "no sound server"
+start_stall_probe "$work"
 start_busy
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -88,6 +92,8 @@ INSIDE
 under_xvfb bash "$work/inside.sh" "$work" "$presses"
 stop_busy
 stop_pulse
+stop_stall_probe || fail "the stall probe failed"
+host_pauses "$work" || fail "the host's pauses were not seen"
 
 [ -s "$work/rec.s16" ] || fail "nothing was recorded"
 "$build/tests/heard_sounds" onsets "$work/rec.s16" > "$work/onsets.txt" 2> /dev/null || true
@@ -103,7 +109,7 @@ awk 'NR == FNR { t[NR] = $1; b[NR] = $2; n = NR; next }
        if (k <= n) printf "%s %.6f\n", $1, low[k] + $1 / 1000 }' \
   "$work/stamps.txt" "$work/onsets.txt" > "$work/heard.txt"
 results=()
-holes=0
+holes=0 paused=0
 for i in $(seq "$presses"); do
   read -r pressed sent < "$work/times$i.txt"
   # The click is the first onset heard after the press.
@@ -117,13 +123,24 @@ for i in $(seq "$presses"); do
     fail "press $i: no start jingle in the recording"
   if ! whole=$("$build/tests/heard_sounds" intact "$work/rec.s16" "$work/start.u8" "$jingle" \
     2>&1); then
-    echo "latency.sh: DROP-OUT: press $i: the start jingle has a hole: $whole"
-    holes=$((holes + 1))
-    ((holes <= 1)) || fail "a second start jingle with a hole"
+    # The quietest part of the jingle, on the wall clock: the recording's
+    # start is the click's onset heard less its place in the recording.
+    at=$(sed -n 's/.* at +\([0-9]*\) ms$/\1/p' <<< "$whole")
+    hole=$(awk -v h="$heard" -v o="$onset" -v j="$jingle" -v a="${at:-0}" \
+      'BEGIN { printf "%.3f", h + (j + a - o) / 1000 }')
+    if paused_at "$work" "$hole"; then
+      echo "latency.sh: MACHINE PAUSE: press $i: the start jingle has a hole at $hole, while the" \
+        "host held the machine still: $whole"
+      paused=$((paused + 1))
+    else
+      echo "latency.sh: DROP-OUT: press $i: the start jingle has a hole: $whole"
+      holes=$((holes + 1))
+      ((holes <= 1)) || fail "a second start jingle with a hole"
+    fi
   fi
   sending=$(awk -v p="$pressed" -v s="$sent" 'BEGIN { printf "%.1f", (s - p) * 1000 }')
   echo "press $i: heard after $latency ms (the press took $sending ms to reach the X server);" \
-    "start jingle whole ($whole)"
+    "start jingle: $(tail -n 1 <<< "$whole")"
   results+=("$latency")
 done
 
@@ -131,7 +148,7 @@ read -r median worst < <(printf '%s\n' "${results[@]}" | sort -n |
   awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
                            printf "%.1f %.1f\n", m, v[NR] }')
 echo "latency: median $median ms, worst $worst ms over $presses presses;" \
-  "$holes start jingles with a hole"
+  "$holes start jingles with a hole, $paused more while the host held the machine still"
 within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 if within "$median" 50 && within "$worst" 70; then
   echo "latency.sh: goal met (median <= 50 ms, worst <= 70 ms)"

@@ -8,19 +8,13 @@
 # the result screen's music has played, the server must report no stream of
 # the program running dry. Running dry when the program closes its devices
 # is no fault (nothing is left to play), so the reports are taken before
-# the close. Nor is running dry while the whole machine stood still: a
-# shared virtual machine's processors are paused by its host for a few to
-# 100 ms now and then, on a crowded host dozens of times a second, the
-# server's real-time thread with them, and no buffer short enough for a
-# quick click rides that out. stall_probe notes every pause over 4 ms on
-# every processor (a real-time thread that is woken over 4 ms late was not
-# let run by the host: nothing in the machine outranks it); a report that
-# comes with one is the machine's, not the program's, and is summed up
-# loudly. Only the time the machine ran steadily judges the program: when
-# the host left less than 10 seconds of the game steady, the run
-# says loudly that it could not judge and fails (a pass would let a machine
-# that keeps pausing hide the program for ever). The best score is saved
-# at the close.
+# the close. Nor is running dry while the host held the whole machine
+# still (lib/stalls.sh): a report that comes with such a pause is the
+# machine's, not the program's, and is summed up loudly. Only the time the
+# machine ran steadily judges the program: when the host left less than 10
+# seconds of the game steady, the run says loudly that it could not judge
+# and fails (a pass would let a machine that keeps pausing hide the program
+# for ever). The best score is saved at the close.
 #   tests/e2e/pulse_busy.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,17 +22,15 @@ build=$(cd "${1:-build}" && pwd)
 work=$(mktemp -d)
 . "$here/lib/pulse.sh"
 . "$here/lib/busy.sh"
-probe=
-trap 'kill $probe 2> /dev/null || true; stop_busy; stop_pulse; rm -rf "$work"' EXIT
+. "$here/lib/stalls.sh"
+trap 'stop_stall_probe || true; stop_busy; stop_pulse; rm -rf "$work"' EXIT
 fail() { echo "pulse_busy.sh: $*" >&2; exit 1; }
 
 source "$here/lib/game_copy.sh"
 copy_game "$build" "$work"
-c++ -O1 -pthread -o "$work/stall_probe" "$here/stall_probe.cpp"
 printf 'E2E\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 start_pulse "$work/run" || fail "no sound server"
-"$work/stall_probe" "$work/stalls.txt" 4 &
-probe=$!
+start_stall_probe "$work"
 start_busy
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -84,24 +76,15 @@ INSIDE
 
 under_xvfb bash "$work/inside.sh" "$work"
 stop_busy
-kill $probe
-wait $probe || fail "the stall probe failed"
-probe=
+stop_stall_probe || fail "the stall probe failed"
 streams=$(grep -c 'Created input' "$work/run/pulse.log" || true)
 ((streams >= 2)) || fail "the program did not play through the server (streams: $streams)"
 [ -s "$work/stalls.txt" ] || fail "the stall probe wrote nothing"
 [ -f "$work/underruns.txt" ] || fail "the server's reports were not taken before the close"
 echo "the program opened $streams streams; the machine stood still $(($(wc -l < "$work/stalls.txt") - 1))" \
   "times for over 4 ms"
-# A pause of the machine that ended at AT after LATE ms covers the reports
-# from 100 ms before its start (the server's log clock is placed on the wall
-# clock to within tens of ms) until 200 ms after it (the server notes a
-# stream that ran dry at its next wake-up).
 { read -r began; read -r ended; } < "$work/judged.txt" || fail "the game's start and end were not noted"
-read -r _ realtime < "$work/stalls.txt"
-[ "$realtime" = yes ] || fail "COULD NOT JUDGE: the stall probe got no real-time priority"
-tail -n +2 "$work/stalls.txt" | awk '{ printf "%.3f %.3f\n", $2 - $1 / 1000 - 0.1, $2 + 0.2 }' |
-  sort -n > "$work/pauses.txt"
+host_pauses "$work" || fail "the host's pauses were not seen"
 awk -v began="$began" -v ended="$ended" '
   NR == FNR { from[++n] = $1; to[n] = $2; next }
   { why = "fault"

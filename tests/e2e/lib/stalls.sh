@@ -1,0 +1,52 @@
+# shellcheck shell=bash
+# The host's pauses of the whole machine, for the scripts timed by a sound
+# server: a shared virtual machine's processors are stopped by its host for
+# a few to 100 ms now and then, on a crowded host dozens of times a second,
+# the sound server's real-time thread with them, and no buffer short
+# enough for a quick click rides that out. stall_probe notes every pause
+# over 4 ms on every processor: its real-time threads outrank everything in
+# the machine, so one woken that late was not let run by the host. Sourced,
+# not run; needs $here (the e2e folder).
+#   start_stall_probe WORK   builds the probe and starts it (STALL_PID);
+#                            it writes WORK/stalls.txt
+#   stop_stall_probe         stops it; fails if it failed. A script that
+#                            starts it stops it in its EXIT trap as well
+#   host_pauses WORK         writes WORK/pauses.txt: each pause as the
+#                            wall-clock span whose sound it may have spoilt,
+#                            sorted by start; fails if the probe could not
+#                            get real-time priority (its pauses prove
+#                            nothing then)
+#   paused_at WORK T         succeeds if T (wall-clock seconds) lies in one
+#                            of those spans
+
+STALL_PID=
+
+start_stall_probe() {
+  c++ -O1 -pthread -o "$1/stall_probe" "$here/stall_probe.cpp"
+  "$1/stall_probe" "$1/stalls.txt" 4 &
+  STALL_PID=$!
+}
+
+stop_stall_probe() {
+  [ -n "$STALL_PID" ] || return 0
+  kill "$STALL_PID" 2> /dev/null || true
+  local pid=$STALL_PID
+  STALL_PID=
+  wait "$pid"
+}
+
+# A pause that ended at AT after LATE ms spoils what was heard from 100 ms
+# before its start (a sound server's log clock is placed on the wall clock
+# to within tens of ms) until 200 ms after it (the server notes a stream
+# that ran dry at its next wake-up).
+host_pauses() {
+  local realtime
+  read -r _ realtime < "$1/stalls.txt" || { echo "stalls.sh: the stall probe wrote nothing" >&2; return 1; }
+  [ "$realtime" = yes ] || { echo "stalls.sh: COULD NOT JUDGE: the stall probe got no real-time priority" >&2; return 1; }
+  tail -n +2 "$1/stalls.txt" | awk '{ printf "%.3f %.3f\n", $2 - $1 / 1000 - 0.1, $2 + 0.2 }' |
+    sort -n > "$1/pauses.txt"
+}
+
+paused_at() {
+  awk -v t="$2" '$1 <= t && t <= $2 { found = 1; exit } END { exit !found }' "$1/pauses.txt"
+}
