@@ -14,7 +14,9 @@
 # machine ran steadily judges the program: when the host left less than 10
 # seconds of the game steady, the run says loudly that it could not judge
 # and fails (a pass would let a machine that keeps pausing hide the program
-# for ever). The best score is saved at the close.
+# for ever); so the game starts only once the host lets the loaded machine
+# run steadily, waiting up to 10 minutes for it. The best score is saved at
+# the close.
 #   tests/e2e/pulse_busy.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +34,7 @@ printf 'E2E\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 start_pulse "$work/run" || fail "no sound server"
 start_stall_probe "$work"
 start_busy
+wait_for_steady_host "$work" 600 || fail "COULD NOT JUDGE: the host kept the machine from running steadily"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -85,20 +88,12 @@ echo "the program opened $streams streams; the machine stood still $(($(wc -l < 
   "times for over 4 ms"
 { read -r began; read -r ended; } < "$work/judged.txt" || fail "the game's start and end were not noted"
 host_pauses "$work" || fail "the host's pauses were not seen"
-awk -v began="$began" -v ended="$ended" '
-  NR == FNR { from[++n] = $1; to[n] = $2; next }
-  { why = "fault"
-    for (k = 1; k <= n; ++k) if ($1 >= from[k] && $1 <= to[k]) why = "machine"
-    print why, $1 }
-  END { # the steady time: the game less the union of the pauses (sorted by start)
-    covered = 0; last = began
-    for (k = 1; k <= n; ++k) {
-      a = from[k] < last ? last : from[k]; b = to[k] > ended ? ended : to[k]
-      if (b > a) { covered += b - a; last = b }
-    }
-    printf "steady %.1f %.1f\n", ended - began - covered, ended - began > "/dev/stderr" }' \
-  "$work/pauses.txt" "$work/underruns.txt" > "$work/verdicts.txt" 2> "$work/steady.txt"
-read -r _ steady span < "$work/steady.txt" || fail "the steady time was not worked out"
+awk 'NR == FNR { from[++n] = $1; to[n] = $2; next }
+     { why = "fault"
+       for (k = 1; k <= n; ++k) if ($1 >= from[k] && $1 <= to[k]) why = "machine"
+       print why, $1 }' "$work/pauses.txt" "$work/underruns.txt" > "$work/verdicts.txt"
+steady=$(steady_seconds "$work" "$began" "$ended")
+span=$(awk -v b="$began" -v e="$ended" 'BEGIN { printf "%.1f", e - b }')
 excused=$(grep -c '^machine' "$work/verdicts.txt" || true)
 faults=$(grep -c '^fault' "$work/verdicts.txt" || true)
 if ((excused > 0)); then

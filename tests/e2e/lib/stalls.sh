@@ -18,6 +18,14 @@
 #                            nothing then)
 #   paused_at WORK T         succeeds if T (wall-clock seconds) lies in one
 #                            of those spans
+#   steady_seconds WORK FROM TO   prints how long the machine ran steadily
+#                            between two wall-clock times (outside every
+#                            such span); after host_pauses
+#   wait_for_steady_host WORK LIMIT   waits, the machine loaded as for the
+#                            test, until it ran steadily for at least half
+#                            of the last 10 s, for at most LIMIT seconds;
+#                            says so loudly while it waits, and fails when
+#                            the host never let it run steadily enough
 
 STALL_PID=
 
@@ -49,4 +57,32 @@ host_pauses() {
 
 paused_at() {
   awk -v t="$2" '$1 <= t && t <= $2 { found = 1; exit } END { exit !found }' "$1/pauses.txt"
+}
+
+steady_seconds() {
+  awk -v began="$2" -v ended="$3" '
+    { a = $1 < last ? last : $1; b = $2 > ended ? ended : $2
+      if (b > a) { covered += b - a; last = b } }
+    BEGIN { last = began }
+    END { printf "%.1f\n", ended - began - covered }' "$1/pauses.txt"
+}
+
+# A crowded host takes the machine away dozens of times a second for
+# minutes on end, and lets it run again later: a test that waits for that
+# judges the program, where one that ran at once would judge the host.
+wait_for_steady_host() {
+  local limit=$((SECONDS + $2)) now steady
+  while :; do
+    sleep 10
+    now=$EPOCHREALTIME
+    host_pauses "$1" || return 1
+    steady=$(steady_seconds "$1" "$(awk -v t="$now" 'BEGIN { printf "%.3f", t - 10 }')" "$now")
+    awk -v s="$steady" 'BEGIN { exit !(s >= 5) }' && return 0
+    if ((SECONDS >= limit)); then
+      echo "stalls.sh: the host never let the machine run steadily for half of 10 s in $2 s" >&2
+      return 1
+    fi
+    echo "stalls.sh: HOST BUSY: the machine ran steadily for only $steady s of the last 10 s;" \
+      "waiting for the host to let it run"
+  done
 }
