@@ -49,8 +49,14 @@ stop_stall_probe() {
 # that ran dry at its next wake-up).
 host_pauses() {
   local realtime
-  read -r _ realtime < "$1/stalls.txt" || { echo "stalls.sh: the stall probe wrote nothing" >&2; return 1; }
-  [ "$realtime" = yes ] || { echo "stalls.sh: COULD NOT JUDGE: the stall probe got no real-time priority" >&2; return 1; }
+  if ! read -r _ realtime < "$1/stalls.txt"; then
+    echo "stalls.sh: the stall probe wrote nothing" >&2
+    return 1
+  fi
+  if [ "$realtime" != yes ]; then
+    echo "stalls.sh: COULD NOT JUDGE: the stall probe got no real-time priority" >&2
+    return 1
+  fi
   tail -n +2 "$1/stalls.txt" | awk '{ printf "%.3f %.3f\n", $2 - $1 / 1000 - 0.1, $2 + 0.2 }' |
     sort -n > "$1/pauses.txt"
 }
