@@ -88,10 +88,7 @@ echo "the program opened $streams streams; the machine stood still $(($(wc -l < 
   "times for over 4 ms"
 { read -r began; read -r ended; } < "$work/judged.txt" || fail "the game's start and end were not noted"
 host_pauses "$work" || fail "the host's pauses were not seen"
-awk 'NR == FNR { from[++n] = $1; to[n] = $2; next }
-     { why = "fault"
-       for (k = 1; k <= n; ++k) if ($1 >= from[k] && $1 <= to[k]) why = "machine"
-       print why, $1 }' "$work/pauses.txt" "$work/underruns.txt" > "$work/verdicts.txt"
+pause_verdicts "$work" < "$work/underruns.txt" > "$work/verdicts.txt"
 steady=$(steady_seconds "$work" "$began" "$ended")
 span=$(awk -v b="$began" -v e="$ended" 'BEGIN { printf "%.1f", e - b }')
 excused=$(grep -c '^machine' "$work/verdicts.txt" || true)

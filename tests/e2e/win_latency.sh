@@ -71,24 +71,26 @@ game= recorder= stamper=
 trap 'kill $game $recorder $stamper 2>/dev/null || true' EXIT
 shows_title() { shot "$main" "$work/title.png" &&
   looks_like "$work/title.png" "$work/game/cg/start.bmp" 400x300+0+0; }
+# start_on_title N WHEN: starts the game (its standard error in errN.txt)
+# and waits for its title: under Wine the window can be there a good while
+# before the title is drawn and takes presses, the longer the busier the
+# machine.
+start_on_title() {
+  wine "$work/game/mofron.exe" 2> "$work/err$1.txt" &
+  game=$!
+  main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "$2: no game window"
+  wait_until 30 shows_title || fail "$2: no title picture"
+}
 start_wine "$prefix" || fail "no Wine prefix"
 # The first program to sound in a new prefix waits while Wine sets up its
 # sound devices (up to two seconds seen): that is Wine's, once, and not
 # what a player's click meets, so one start with its title comes first.
-wine "$work/game/mofron.exe" 2> "$work/err0.txt" &
-game=$!
-main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "the first start: no game window"
-wait_until 30 shows_title || fail "the first start: no title picture"
+start_on_title 0 "the first start"
 "$work/wm_close" "$main"
 answer_wine_farewell $game "the first start" || fail "the first start: the game did not close"
 start_recording "$work"
 for i in $(seq "$presses"); do
-  wine "$work/game/mofron.exe" 2> "$work/err$i.txt" &
-  game=$!
-  main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "press $i: no game window"
-  # Under Wine the window can be there a good while before the title is
-  # drawn and takes presses, the longer the busier the machine.
-  wait_until 30 shows_title || fail "press $i: no title picture"
+  start_on_title "$i" "press $i"
   xdotool mousemove --window "$main" 200 150
   sleep 1.5
   "$work/timed_press" > "$work/times$i.txt" || fail "the press was not sent"

@@ -16,8 +16,10 @@
 #                            sorted by start; fails if the probe could not
 #                            get real-time priority (its pauses prove
 #                            nothing then)
-#   paused_at WORK T         succeeds if T (wall-clock seconds) lies in one
-#                            of those spans
+#   pause_verdicts WORK      reads wall-clock times, one a line, and prints
+#                            each as "machine T" when it lies in one of
+#                            those spans, else as "fault T"
+#   paused_at WORK T         succeeds if T lies in one of those spans
 #   steady_seconds WORK FROM TO   prints how long the machine ran steadily
 #                            between two wall-clock times (outside every
 #                            such span); after host_pauses
@@ -61,8 +63,15 @@ host_pauses() {
     sort -n > "$1/pauses.txt"
 }
 
+pause_verdicts() {
+  awk 'NR == FNR { from[++n] = $1; to[n] = $2; next }
+       { why = "fault"
+         for (k = 1; k <= n && why == "fault"; ++k) if (from[k] <= $1 && $1 <= to[k]) why = "machine"
+         print why, $1 }' "$1/pauses.txt" -
+}
+
 paused_at() {
-  awk -v t="$2" '$1 <= t && t <= $2 { found = 1; exit } END { exit !found }' "$1/pauses.txt"
+  [[ "$(echo "$2" | pause_verdicts "$1")" == machine* ]]
 }
 
 steady_seconds() {

@@ -6,7 +6,8 @@
 #   start_wine FOLDER      makes a fresh prefix in FOLDER and exports
 #                          WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES
 #   stop_wine              ends every process of that prefix (wineserver -k)
-#                          and fails, naming them, when any is left
+#                          and fails, naming them, when any is left after
+#                          15 s; those are then killed by their PIDs
 #   wine_known_folder VAR  prints the Unix path of %VAR% (APPDATA, ...)
 #   wine_unix_path PATH    prints the Unix path of a Windows path
 # A script that starts a prefix stops it in its EXIT trap, so a failing test
@@ -42,8 +43,10 @@ stop_wine() {
   [ -n "${WINEPREFIX:-}" ] || return 0
   wineserver -k > /dev/null 2>&1 || true
   if ! wait_until 15 no_wine_left; then
-    echo "wine.sh: Wine processes of $WINEPREFIX are left:" >&2
+    echo "wine.sh: Wine processes of $WINEPREFIX are left; killing them:" >&2
     ps -o pid=,args= -p "$(wine_pids | paste -sd ,)" >&2 || true
+    # shellcheck disable=SC2046
+    kill -KILL $(wine_pids) 2> /dev/null || true
     return 1
   fi
 }
