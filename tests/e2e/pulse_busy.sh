@@ -15,7 +15,7 @@
 # seconds of the game steady, the run says loudly that it could not judge
 # and fails (a pass would let a machine that keeps pausing hide the program
 # for ever); so the game starts only once the host lets the loaded machine
-# run steadily, waiting up to 10 minutes for it. The best score is saved at
+# run steadily, waiting up to 20 minutes for it. The best score is saved at
 # the close.
 #   tests/e2e/pulse_busy.sh BUILD-FOLDER
 set -euo pipefail
@@ -34,7 +34,7 @@ printf 'E2E\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 start_pulse "$work/run" || fail "no sound server"
 start_stall_probe "$work"
 start_busy
-wait_for_steady_host "$work" 600 || fail "COULD NOT JUDGE: the host kept the machine from running steadily"
+wait_for_steady_host "$work" 1200 || fail "COULD NOT JUDGE: the host kept the machine from running steadily"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
