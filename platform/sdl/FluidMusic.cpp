@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/classes/MediaPlayer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMedia.h"
+#include "platform/sdl/SdlOutput.h"
 #include "platform/system/media/SoundLevel.h"
 #include "platform/system/messages/Messages.h"
 
@@ -27,7 +29,7 @@ struct MusicOutput {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
-  SDL_AudioDeviceID device = 0;
+  std::unique_ptr<SdlOutput> output;
   std::string startFailure;
   // The sound font loads on this thread from start-up. Until it is done, an
   // opened file waits here and starts as soon as the synthesiser is ready,
@@ -68,7 +70,11 @@ std::string DeviceName() {
   return std::string(file ? file : "sdlaudio.raw") + ".music";
 }
 
-bool OpenOutputDevice() {
+bool OpenOutputDevice(std::string& error) {
+  if (!EnsureSdlAudio()) {
+    error = SDL_GetError();
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -76,11 +82,8 @@ bool OpenOutputDevice() {
   // Short periods, as for the effects: the music starts as soon as it is asked to.
   want.samples = 512;
   want.callback = Render;
-  std::string name = DeviceName();
-  music.device = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, nullptr, 0);
-  if (music.device == 0) return false;
-  SDL_PauseAudioDevice(music.device, 0);
-  return true;
+  music.output = SdlOutput::Open(DeviceName(), want, &error);
+  return music.output != nullptr;
 }
 
 // Loading the sound font takes a while; it runs on a thread of its own
@@ -105,9 +108,10 @@ void DeleteSynth() {
 }
 
 bool StartSynth(std::string& error) {
-  if (music.device) return true;
-  if (music.startFailure.empty() && (!EnsureSdlAudio() || !OpenOutputDevice()))
-    music.startFailure = std::string("No MIDI output device: ") + SDL_GetError();
+  if (music.output) return true;
+  std::string why;
+  if (music.startFailure.empty() && !OpenOutputDevice(why))
+    music.startFailure = "No MIDI output device: " + why;
   if (music.startFailure.empty()) return true;
   // A broken set-up is tried only once.
   DeleteSynth();
@@ -207,8 +211,7 @@ void ShutDownSdlMedia() {
   if (music.loader.joinable()) music.loader.join();
   DestroyWindow(music.readyWindow);
   music.readyWindow = nullptr;
-  if (music.device) SDL_CloseAudioDevice(music.device);
-  music.device = 0;
+  music.output.reset();
   CloseMusic();
   DeleteSynth();
 }

@@ -3,9 +3,40 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool PlayerNamedDriver() {
+  const char* named = std::getenv("SDL_AUDIODRIVER");
+  return named && *named;
+}
+
+// PipeWire's own driver hands a block to the server in about 11-16 ms, the
+// same server's PulseAudio door in about 37. A PipeWire that runs only for
+// screen sharing has no output: then the PulseAudio server plays.
+bool InitWithOutput(const char* driver) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (SDL_GetNumAudioDevices(0) > 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+}  // namespace
 
 bool EnsureSdlAudio() {
-  return SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return true;
+  if (!PlayerNamedDriver()) {
+    if (InitWithOutput("pipewire") || InitWithOutput("pulseaudio")) return true;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+bool WidenForServer() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return !driver || std::strcmp(driver, "disk") != 0;
 }
 
 // SDL's PulseAudio driver asks the server to buffer one device period, and

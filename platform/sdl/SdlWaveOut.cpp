@@ -1,11 +1,15 @@
-// The wave output device on SDL: an SDL audio device opened in exactly the
-// session's format, fed from the shared block queue by SDL's audio thread.
+// The wave output device on SDL: an SDL audio output at the session's rate
+// and channels, fed from the shared block queue by SDL's audio thread (or
+// by its watcher while a lost device is opened again).
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlOutput.h"
 #include "platform/system/media/SoundLevel.h"
 #include "platform/system/media/WaveOut.h"
 #include "platform/system/media/WaveOutDevice.h"
@@ -26,19 +30,37 @@ Uint16 PeriodFrames(std::uint32_t samplesPerSec) {
 
 struct SdlWaveOutDevice : TWaveOutDevice {
   using TWaveOutDevice::TWaveOutDevice;
-  SDL_AudioDeviceID id = 0;
-  bool running = false;  // SDL pulls from us; before the first write it does not
+  bool widen = false;              // the output takes 16-bit samples
+  std::vector<Uint8> narrow;       // the mixer's bytes before widening
+  std::unique_ptr<SdlOutput> output;  // last, so that it stops first
 };
 
-void FeedDevice(void* user, Uint8* stream, int length) {
-  auto* device = static_cast<SdlWaveOutDevice*>(user);
-  auto bytes = static_cast<std::size_t>(length);
-  std::size_t played = device->Play(stream, bytes);
+void PlayUnsigned8(SdlWaveOutDevice& device, Uint8* out, std::size_t bytes) {
+  std::size_t played = device.Play(out, bytes);
   // Between blocks, or paused, the device plays silence.
-  std::memset(stream + played, 128, bytes - played);
+  std::memset(out + played, 128, bytes - played);
   // Mute and volume touch only what leaves for the speakers, after the
   // device counted its bytes: the mixer's positions and blocks never see them.
-  ScaleUnsigned8(stream, bytes, SoundGain256());
+  ScaleUnsigned8(out, bytes, SoundGain256());
+}
+
+// 8-bit silence (128) becomes 16-bit silence (0), and each step one 256th
+// of the range, so the sound is the same.
+void WidenUnsigned8(const Uint8* in, std::size_t samples, Uint8* out) {
+  for (std::size_t i = 0; i < samples; ++i) {
+    auto sample = static_cast<Sint16>((in[i] - 128) * 256);
+    std::memcpy(out + 2 * i, &sample, 2);
+  }
+}
+
+void FeedDevice(void* user, Uint8* stream, int length) {
+  auto& device = *static_cast<SdlWaveOutDevice*>(user);
+  auto bytes = static_cast<std::size_t>(length);
+  if (!device.widen) return PlayUnsigned8(device, stream, bytes);
+  std::size_t samples = bytes / 2;
+  if (device.narrow.size() < samples) device.narrow.resize(samples);
+  PlayUnsigned8(device, device.narrow.data(), samples);
+  WidenUnsigned8(device.narrow.data(), samples, stream);
 }
 
 int DeviceCount() {
@@ -78,9 +100,10 @@ MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
 MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, HWND window) {
   if (MMRESULT code = QueryFormat(id, format)) return code;
   auto* device = new SdlWaveOutDevice(window, format);
+  device->widen = WidenForServer();
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(format.nSamplesPerSec);
-  want.format = AUDIO_U8;
+  want.format = device->widen ? AUDIO_S16SYS : AUDIO_U8;
   want.channels = static_cast<Uint8>(format.nChannels);
   // The device period, in sample frames: SDL asks FeedDevice for this many
   // at a time (128 bytes in mono at 11025 Hz, 12 ms at every rate; see
@@ -91,10 +114,10 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.samples = PeriodFrames(format.nSamplesPerSec);
   want.callback = FeedDevice;
   want.userdata = device;
-  SDL_AudioSpec have{};
-  std::string name = id == WAVE_MAPPER ? "" : SDL_GetAudioDeviceName(int(id), 0);
-  device->id = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, &have, 0);
-  if (device->id == 0) {
+  device->narrow.resize(std::size_t{want.samples} * want.channels);
+  const char* name = id == WAVE_MAPPER ? nullptr : SDL_GetAudioDeviceName(int(id), 0);
+  device->output = SdlOutput::Open(name ? name : "", want, nullptr);
+  if (!device->output) {
     delete device;
     return MMSYSERR_ALLOCATED;
   }
@@ -107,20 +130,13 @@ MMRESULT Prepare(HWAVEOUT, WAVEHDR*) {
 }
 
 MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) {
-  auto* device = static_cast<SdlWaveOutDevice*>(handle);
-  MMRESULT result = device->Write(header);
-  if (result == MMSYSERR_NOERROR && !device->running) {
-    device->running = true;
-    SDL_PauseAudioDevice(device->id, 0);
-  }
-  return result;
+  return handle->Write(header);
 }
 
 MMRESULT Close(HWAVEOUT handle) {
-  auto* device = static_cast<SdlWaveOutDevice*>(handle);
-  // Waits for a running callback, so nothing touches the device afterwards.
-  SDL_CloseAudioDevice(device->id);
-  delete device;
+  // The output's end waits for a running callback, so nothing touches the
+  // device afterwards.
+  delete static_cast<SdlWaveOutDevice*>(handle);
   return MMSYSERR_NOERROR;
 }
 

@@ -1,0 +1,268 @@
+#include "platform/sdl/SdlOutput.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/system/media/OutputWatch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A server that answers opens a device in a few ms; one that is half up
+// may take for ever.
+constexpr auto kFirstOpenWait = 2s;
+// Closing at the end waits for SDL's audio thread, which a stuck server
+// may hold; the program ends anyway after this long.
+constexpr auto kCloseWait = 1s;
+constexpr auto kWatchTick = 5ms;
+constexpr std::size_t kScratchFrames = 1024;
+
+// Our opens and closes, one at a time across every output: SDL's table of
+// open devices is not safe against two changes at once.
+std::mutex sdlDeviceCalls;
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint32_t FrameBytes(const SDL_AudioSpec& spec) {
+  return SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+}
+
+}  // namespace
+
+struct SdlOutputShared;
+
+// What one SDL device calls back with. It outlives its device's close, so
+// that a late callback of a lost device finds it and plays silence.
+struct SdlOutputLink {
+  std::shared_ptr<SdlOutputShared> shared;
+};
+
+struct SdlOutputShared {
+  SdlOutputShared(std::string deviceName, const SDL_AudioSpec& wanted)
+      : name(std::move(deviceName)),
+        want(wanted),
+        silence(SDL_AUDIO_ISSIGNED(wanted.format) ? 0 : 0x80),
+        watch(FrameBytes(wanted) * static_cast<std::uint32_t>(wanted.freq), FrameBytes(wanted),
+              NowMs()),
+        scratch(FrameBytes(wanted) * kScratchFrames) {}
+
+  const std::string name;
+  const SDL_AudioSpec want;  // its callback and userdata are the owner's
+  const Uint8 silence;
+  OutputWatch watch;                // the watcher's, but for Fed
+  std::vector<Uint8> scratch;       // what the watcher plays into while lost
+
+  // One feeder at a time: SDL's audio thread, or the watcher while lost.
+  std::mutex feedLock;
+  SdlOutputLink* feeding = nullptr;  // whose device may feed; guarded by feedLock
+
+  // The watcher's own: the device that plays, and a lost one still to close.
+  SDL_AudioDeviceID device = 0;
+  SdlOutputLink* link = nullptr;
+  SDL_AudioDeviceID stale = 0;
+  SdlOutputLink* staleLink = nullptr;
+
+  // The open in flight, and the close at the end; guarded by calls.
+  std::mutex calls;
+  std::condition_variable callsChanged;
+  bool attempting = false;
+  bool attemptDone = false;
+  SDL_AudioDeviceID opened = 0;
+  SdlOutputLink* openedLink = nullptr;
+  std::string error;
+  bool closed = false;
+
+  std::mutex stopLock;
+  std::condition_variable stopChanged;
+  bool stopping = false;
+};
+
+namespace {
+
+void CallBack(void* userdata, Uint8* stream, int length) {
+  auto* link = static_cast<SdlOutputLink*>(userdata);
+  SdlOutputShared& s = *link->shared;
+  std::lock_guard feed(s.feedLock);
+  if (s.feeding != link) {
+    std::memset(stream, s.silence, static_cast<std::size_t>(length));
+    return;
+  }
+  s.watch.Fed(NowMs());
+  s.want.callback(s.want.userdata, stream, length);
+}
+
+// Closes a lost device and opens the output anew, on a thread of its own.
+void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
+             SdlOutputLink* staleLink) {
+  auto* link = new SdlOutputLink{s};
+  SDL_AudioDeviceID id = 0;
+  std::string error;
+  {
+    std::lock_guard calls(sdlDeviceCalls);
+    if (stale != 0) SDL_CloseAudioDevice(stale);
+    delete staleLink;
+    SDL_AudioSpec want = s->want;
+    want.callback = CallBack;
+    want.userdata = link;
+    id = SDL_OpenAudioDevice(s->name.empty() ? nullptr : s->name.c_str(), 0, &want, nullptr, 0);
+    if (id != 0) SDL_PauseAudioDevice(id, 0);
+    else error = SDL_GetError();
+  }
+  if (id == 0) {
+    delete link;
+    link = nullptr;
+  }
+  std::lock_guard lock(s->calls);
+  s->attemptDone = true;
+  s->opened = id;
+  s->openedLink = link;
+  s->error = std::move(error);
+  s->callsChanged.notify_all();
+}
+
+void LaunchAttempt(const std::shared_ptr<SdlOutputShared>& s) {
+  {
+    std::lock_guard lock(s->calls);
+    s->attempting = true;
+    s->attemptDone = false;
+  }
+  std::thread(Attempt, s, std::exchange(s->stale, 0), std::exchange(s->staleLink, nullptr))
+      .detach();
+}
+
+// Takes the result of a finished open: its device plays from now on.
+// False while the open is still in flight.
+bool TakeAttempt(SdlOutputShared& s, std::int64_t nowMs) {
+  std::lock_guard lock(s.calls);
+  if (!s.attempting || !s.attemptDone) return false;
+  s.attempting = false;
+  if (s.opened == 0) return true;
+  s.device = std::exchange(s.opened, 0);
+  s.link = std::exchange(s.openedLink, nullptr);
+  std::lock_guard feed(s.feedLock);
+  s.feeding = s.link;
+  s.watch.Regained(nowMs);
+  return true;
+}
+
+bool AttemptInFlight(SdlOutputShared& s) {
+  std::lock_guard lock(s.calls);
+  return s.attempting;
+}
+
+// A device its driver gave up on; never waits for another output's open.
+bool ReportedStopped(const SdlOutputShared& s) {
+  std::unique_lock calls(sdlDeviceCalls, std::try_to_lock);
+  return calls && s.device != 0 && SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED;
+}
+
+void Lose(SdlOutputShared& s, std::int64_t nowMs) {
+  {
+    std::lock_guard feed(s.feedLock);
+    s.feeding = nullptr;
+  }
+  s.stale = std::exchange(s.device, 0);
+  s.staleLink = std::exchange(s.link, nullptr);
+  s.watch.Lose(nowMs);
+}
+
+// Plays what the lost device would have played by now, into the void.
+void ConsumeDue(SdlOutputShared& s, std::int64_t nowMs) {
+  std::size_t due = s.watch.BytesDue(nowMs);
+  std::lock_guard feed(s.feedLock);
+  while (due > 0) {
+    std::size_t chunk = std::min(due, s.scratch.size());
+    s.want.callback(s.want.userdata, s.scratch.data(), static_cast<int>(chunk));
+    due -= chunk;
+  }
+}
+
+void Tick(const std::shared_ptr<SdlOutputShared>& s, std::int64_t nowMs) {
+  bool stalled = s->watch.Stalled(nowMs);
+  if (!s->watch.Lost()) {
+    if (stalled || ReportedStopped(*s)) Lose(*s, nowMs);
+    return;
+  }
+  ConsumeDue(*s, nowMs);
+  if (TakeAttempt(*s, nowMs) || AttemptInFlight(*s)) return;
+  if (s->watch.ReopenDue(nowMs)) LaunchAttempt(s);
+}
+
+void Watch(const std::shared_ptr<SdlOutputShared>& s) {
+  std::unique_lock stop(s->stopLock);
+  while (!s->stopChanged.wait_for(stop, kWatchTick, [&] { return s->stopping; })) {
+    stop.unlock();
+    Tick(s, NowMs());
+    stop.lock();
+  }
+}
+
+// Closes every device the output still has, once no open is in flight.
+void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
+  std::unique_lock lock(s->calls);
+  s->callsChanged.wait(lock, [&] { return !s->attempting || s->attemptDone; });
+  std::pair<SDL_AudioDeviceID, SdlOutputLink*> devices[] = {
+      {std::exchange(s->device, 0), std::exchange(s->link, nullptr)},
+      {std::exchange(s->stale, 0), std::exchange(s->staleLink, nullptr)},
+      {std::exchange(s->opened, 0), std::exchange(s->openedLink, nullptr)}};
+  lock.unlock();
+  {
+    std::lock_guard calls(sdlDeviceCalls);
+    for (auto& [id, link] : devices) {
+      if (id != 0) SDL_CloseAudioDevice(id);
+      delete link;
+    }
+  }
+  lock.lock();
+  s->closed = true;
+  s->callsChanged.notify_all();
+}
+
+}  // namespace
+
+SdlOutput::SdlOutput(std::shared_ptr<SdlOutputShared> shared) : shared_(std::move(shared)) {}
+
+std::unique_ptr<SdlOutput> SdlOutput::Open(const std::string& name, const SDL_AudioSpec& want,
+                                           std::string* error) {
+  auto s = std::make_shared<SdlOutputShared>(name, want);
+  LaunchAttempt(s);
+  {
+    std::unique_lock lock(s->calls);
+    s->callsChanged.wait_for(lock, kFirstOpenWait, [&] { return s->attemptDone; });
+    if (s->attemptDone && s->opened == 0) {
+      if (error) *error = s->error;
+      s->attempting = false;
+      return nullptr;
+    }
+  }
+  std::unique_ptr<SdlOutput> output(new SdlOutput(s));
+  std::int64_t now = NowMs();
+  if (!TakeAttempt(*s, now)) s->watch.Lose(now);
+  output->watcher_ = std::thread(Watch, s);
+  return output;
+}
+
+SdlOutput::~SdlOutput() {
+  {
+    std::lock_guard stop(shared_->stopLock);
+    shared_->stopping = true;
+  }
+  shared_->stopChanged.notify_all();
+  watcher_.join();
+  {
+    std::lock_guard feed(shared_->feedLock);
+    shared_->feeding = nullptr;
+  }
+  std::thread(CloseAll, shared_).detach();
+  std::unique_lock lock(shared_->calls);
+  shared_->callsChanged.wait_for(lock, kCloseWait, [&] { return shared_->closed; });
+}

@@ -1,0 +1,56 @@
+#include "platform/system/media/OutputWatch.h"
+
+#include <algorithm>
+
+OutputWatch::OutputWatch(std::uint32_t bytesPerSecond, std::uint32_t frameBytes,
+                         std::int64_t nowMs)
+    : bytesPerSecond_(bytesPerSecond),
+      frameBytes_(frameBytes == 0 ? 1 : frameBytes),
+      lastFedMs_(nowMs),
+      lastTickMs_(nowMs),
+      steadySinceMs_(nowMs) {}
+
+void OutputWatch::Fed(std::int64_t nowMs) {
+  lastFedMs_.store(nowMs, std::memory_order_relaxed);
+}
+
+bool OutputWatch::Stalled(std::int64_t nowMs) {
+  if (nowMs - lastTickMs_ > kSteadyTickMs) steadySinceMs_ = nowMs;
+  lastTickMs_ = nowMs;
+  if (lost_) return false;
+  std::int64_t quietFrom = std::max(lastFedMs_.load(std::memory_order_relaxed), steadySinceMs_);
+  return nowMs - quietFrom > kStallMs;
+}
+
+void OutputWatch::Lose(std::int64_t nowMs) {
+  lost_ = true;
+  lostAtMs_ = nowMs;
+  consumedBytes_ = 0;
+  nextReopenMs_ = nowMs + kReopenMs;
+}
+
+std::size_t OutputWatch::BytesDue(std::int64_t nowMs) {
+  if (!lost_ || nowMs <= lostAtMs_) return 0;
+  std::uint64_t elapsedMs = static_cast<std::uint64_t>(nowMs - lostAtMs_);
+  std::uint64_t owed = elapsedMs * bytesPerSecond_ / 1000;
+  owed -= owed % frameBytes_;
+  if (owed <= consumedBytes_) return 0;
+  std::uint64_t due = owed - consumedBytes_;
+  consumedBytes_ = owed;
+  return static_cast<std::size_t>(due);
+}
+
+bool OutputWatch::ReopenDue(std::int64_t nowMs) {
+  if (!lost_ || nowMs < nextReopenMs_) return false;
+  // Counted from this attempt, so that a late tick or a slow open never
+  // brings a burst of them.
+  nextReopenMs_ = nowMs + kReopenMs;
+  return true;
+}
+
+void OutputWatch::Regained(std::int64_t nowMs) {
+  lost_ = false;
+  lastFedMs_.store(nowMs, std::memory_order_relaxed);
+  lastTickMs_ = nowMs;
+  steadySinceMs_ = nowMs;
+}
