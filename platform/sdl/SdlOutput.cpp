@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/SdlAudio.h"
 #include "platform/system/media/OutputWatch.h"
 
 namespace {
@@ -22,10 +23,6 @@ constexpr auto kFirstOpenWait = 2s;
 constexpr auto kCloseWait = 1s;
 constexpr auto kWatchTick = 5ms;
 constexpr std::size_t kScratchFrames = 1024;
-
-// Our opens and closes, one at a time across every output: SDL's table of
-// open devices is not safe against two changes at once.
-std::mutex sdlDeviceCalls;
 
 std::int64_t NowMs() {
   using namespace std::chrono;
@@ -44,6 +41,9 @@ struct SdlOutputShared;
 // that a late callback of a lost device finds it and plays silence.
 struct SdlOutputLink {
   std::shared_ptr<SdlOutputShared> shared;
+  // SDL's audio restarts before the device opened: a restart closes every
+  // device, and SDL gives their numbers to new ones.
+  unsigned restarts;
 };
 
 struct SdlOutputShared {
@@ -70,6 +70,10 @@ struct SdlOutputShared {
   SdlOutputLink* link = nullptr;
   SDL_AudioDeviceID stale = 0;
   SdlOutputLink* staleLink = nullptr;
+
+  // The restarts of SDL's audio when this output last tried to open;
+  // under SDL's audio lock.
+  unsigned restartsSeen = 0;
 
   // The open in flight, and the close at the end; guarded by calls.
   std::mutex calls;
@@ -100,22 +104,39 @@ void CallBack(void* userdata, Uint8* stream, int length) {
   s.want.callback(s.want.userdata, stream, length);
 }
 
+// Under SDL's audio lock: whether `id` is still the device `link` opened.
+bool StillOpen(SDL_AudioDeviceID id, const SdlOutputLink* link) {
+  return id != 0 && link->restarts == SdlAudioRestartsLocked();
+}
+
+// Opens the output under SDL's audio lock. After a loss, SDL's audio is
+// started afresh first, unless another output did so since this one's
+// last try: the server went away for both, and one restart serves both.
+SDL_AudioDeviceID OpenLocked(SdlOutputShared& s, SdlOutputLink* link, bool afterLoss) {
+  if (afterLoss && SdlAudioRestartsLocked() == s.restartsSeen) RestartSdlAudioLocked();
+  s.restartsSeen = SdlAudioRestartsLocked();
+  link->restarts = s.restartsSeen;
+  SDL_AudioSpec want = s.want;
+  want.callback = CallBack;
+  want.userdata = link;
+  SDL_AudioDeviceID id =
+      SDL_OpenAudioDevice(s.name.empty() ? nullptr : s.name.c_str(), 0, &want, nullptr, 0);
+  if (id != 0) SDL_PauseAudioDevice(id, 0);
+  return id;
+}
+
 // Closes a lost device and opens the output anew, on a thread of its own.
 void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
-             SdlOutputLink* staleLink) {
-  auto* link = new SdlOutputLink{s};
+             SdlOutputLink* staleLink, bool afterLoss) {
+  auto* link = new SdlOutputLink{s, 0};
   SDL_AudioDeviceID id = 0;
   std::string error;
   {
-    std::lock_guard calls(sdlDeviceCalls);
-    if (stale != 0) SDL_CloseAudioDevice(stale);
+    std::lock_guard calls(SdlAudioCalls());
+    if (staleLink && StillOpen(stale, staleLink)) SDL_CloseAudioDevice(stale);
     delete staleLink;
-    SDL_AudioSpec want = s->want;
-    want.callback = CallBack;
-    want.userdata = link;
-    id = SDL_OpenAudioDevice(s->name.empty() ? nullptr : s->name.c_str(), 0, &want, nullptr, 0);
-    if (id != 0) SDL_PauseAudioDevice(id, 0);
-    else error = SDL_GetError();
+    id = OpenLocked(*s, link, afterLoss);
+    if (id == 0) error = SDL_GetError();
   }
   if (id == 0) {
     delete link;
@@ -129,13 +150,14 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
   s->callsChanged.notify_all();
 }
 
-void LaunchAttempt(const std::shared_ptr<SdlOutputShared>& s) {
+void LaunchAttempt(const std::shared_ptr<SdlOutputShared>& s, bool afterLoss) {
   {
     std::lock_guard lock(s->calls);
     s->attempting = true;
     s->attemptDone = false;
   }
-  std::thread(Attempt, s, std::exchange(s->stale, 0), std::exchange(s->staleLink, nullptr))
+  std::thread(Attempt, s, std::exchange(s->stale, 0), std::exchange(s->staleLink, nullptr),
+              afterLoss)
       .detach();
 }
 
@@ -159,10 +181,12 @@ bool AttemptInFlight(SdlOutputShared& s) {
   return s.attempting;
 }
 
-// A device its driver gave up on; never waits for another output's open.
+// A device its driver gave up on, or that a restart of SDL's audio closed;
+// never waits for another output's open.
 bool ReportedStopped(const SdlOutputShared& s) {
-  std::unique_lock calls(sdlDeviceCalls, std::try_to_lock);
-  return calls && s.device != 0 && SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED;
+  std::unique_lock calls(SdlAudioCalls(), std::try_to_lock);
+  if (!calls || s.link == nullptr) return false;
+  return !StillOpen(s.device, s.link) || SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED;
 }
 
 void Lose(SdlOutputShared& s, std::int64_t nowMs) {
@@ -194,7 +218,7 @@ void Tick(const std::shared_ptr<SdlOutputShared>& s, std::int64_t nowMs) {
   }
   ConsumeDue(*s, nowMs);
   if (TakeAttempt(*s, nowMs) || AttemptInFlight(*s)) return;
-  if (s->watch.ReopenDue(nowMs)) LaunchAttempt(s);
+  if (s->watch.ReopenDue(nowMs)) LaunchAttempt(s, true);
 }
 
 void Watch(const std::shared_ptr<SdlOutputShared>& s) {
@@ -216,9 +240,9 @@ void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
       {std::exchange(s->opened, 0), std::exchange(s->openedLink, nullptr)}};
   lock.unlock();
   {
-    std::lock_guard calls(sdlDeviceCalls);
+    std::lock_guard calls(SdlAudioCalls());
     for (auto& [id, link] : devices) {
-      if (id != 0) SDL_CloseAudioDevice(id);
+      if (link && StillOpen(id, link)) SDL_CloseAudioDevice(id);
       delete link;
     }
   }
@@ -234,7 +258,7 @@ SdlOutput::SdlOutput(std::shared_ptr<SdlOutputShared> shared) : shared_(std::mov
 std::unique_ptr<SdlOutput> SdlOutput::Open(const std::string& name, const SDL_AudioSpec& want,
                                            std::string* error) {
   auto s = std::make_shared<SdlOutputShared>(name, want);
-  LaunchAttempt(s);
+  LaunchAttempt(s, false);
   {
     std::unique_lock lock(s->calls);
     s->callsChanged.wait_for(lock, kFirstOpenWait, [&] { return s->attemptDone; });

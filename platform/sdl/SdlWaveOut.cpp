@@ -65,8 +65,16 @@ void FeedDevice(void* user, Uint8* stream, int length) {
 
 int DeviceCount() {
   if (!EnsureSdlAudio()) return 0;
-  int count = SDL_GetNumAudioDevices(0);
+  auto lock = LockSdlAudio();
+  int count = lock ? SDL_GetNumAudioDevices(0) : 0;
   return count < 0 ? 0 : count;
+}
+
+// The mapper's name is empty: the default output.
+std::string DeviceName(std::uint32_t id) {
+  auto lock = LockSdlAudio();
+  const char* name = id == WAVE_MAPPER || !lock ? nullptr : SDL_GetAudioDeviceName(int(id), 0);
+  return name ? name : "";
 }
 
 bool KnownDevice(std::uint32_t id) {
@@ -81,8 +89,8 @@ std::uint32_t GetNumDevs() {
 
 MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
   if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
-  const char* name = id == WAVE_MAPPER ? kMapperName : SDL_GetAudioDeviceName(int(id), 0);
-  std::strncpy(caps->szPname, name ? name : "", sizeof caps->szPname - 1);
+  std::string name = id == WAVE_MAPPER ? kMapperName : DeviceName(id);
+  std::strncpy(caps->szPname, name.c_str(), sizeof caps->szPname - 1);
   // SDL converts to whatever the hardware takes, so every device offers
   // both channel counts and all three rates, and none blocks its caller.
   caps->wChannels = 2;
@@ -115,8 +123,7 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.callback = FeedDevice;
   want.userdata = device;
   device->narrow.resize(std::size_t{want.samples} * want.channels);
-  const char* name = id == WAVE_MAPPER ? nullptr : SDL_GetAudioDeviceName(int(id), 0);
-  device->output = SdlOutput::Open(name ? name : "", want, nullptr);
+  device->output = SdlOutput::Open(DeviceName(id), want, nullptr);
   if (!device->output) {
     delete device;
     return MMSYSERR_ALLOCATED;
