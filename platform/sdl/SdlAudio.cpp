@@ -42,7 +42,8 @@ bool InitLocked() {
   // After a restart, the same driver or none: while the server is away,
   // another (ALSA beside it, say) would hold the output after its return.
   if (!driverInUse.empty()) return InitWith(driverInUse.c_str());
-  bool started = !PlayerNamedDriver() && (InitWithOutput("pipewire") || InitWithOutput("pulseaudio"));
+  bool started =
+      !PlayerNamedDriver() && (InitWithOutput("pipewire") || InitWithOutput("pulseaudio"));
   if (!started) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

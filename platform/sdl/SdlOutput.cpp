@@ -58,8 +58,8 @@ struct SdlOutputShared {
   const std::string name;
   const SDL_AudioSpec want;  // its callback and userdata are the owner's
   const Uint8 silence;
-  OutputWatch watch;                // the watcher's, but for Fed
-  std::vector<Uint8> scratch;       // what the watcher plays into while lost
+  OutputWatch watch;           // the watcher's, but for Fed
+  std::vector<Uint8> scratch;  // what the watcher plays into while lost
 
   // One feeder at a time: SDL's audio thread, or the watcher while lost.
   std::mutex feedLock;
@@ -75,9 +75,9 @@ struct SdlOutputShared {
   // under SDL's audio lock.
   unsigned restartsSeen = 0;
 
-  // The open in flight, and the close at the end; guarded by calls.
-  std::mutex calls;
-  std::condition_variable callsChanged;
+  // The open in flight, and the close at the end; guarded by attemptLock.
+  std::mutex attemptLock;
+  std::condition_variable attemptChanged;
   bool attempting = false;
   bool attemptDone = false;
   SDL_AudioDeviceID opened = 0;
@@ -132,7 +132,7 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
   SDL_AudioDeviceID id = 0;
   std::string error;
   {
-    std::lock_guard calls(SdlAudioCalls());
+    std::lock_guard audio(SdlAudioCalls());
     if (staleLink && StillOpen(stale, staleLink)) SDL_CloseAudioDevice(stale);
     delete staleLink;
     id = OpenLocked(*s, link, afterLoss);
@@ -142,17 +142,17 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
     delete link;
     link = nullptr;
   }
-  std::lock_guard lock(s->calls);
+  std::lock_guard lock(s->attemptLock);
   s->attemptDone = true;
   s->opened = id;
   s->openedLink = link;
   s->error = std::move(error);
-  s->callsChanged.notify_all();
+  s->attemptChanged.notify_all();
 }
 
 void LaunchAttempt(const std::shared_ptr<SdlOutputShared>& s, bool afterLoss) {
   {
-    std::lock_guard lock(s->calls);
+    std::lock_guard lock(s->attemptLock);
     s->attempting = true;
     s->attemptDone = false;
   }
@@ -164,7 +164,7 @@ void LaunchAttempt(const std::shared_ptr<SdlOutputShared>& s, bool afterLoss) {
 // Takes the result of a finished open: its device plays from now on.
 // False while the open is still in flight.
 bool TakeAttempt(SdlOutputShared& s, std::int64_t nowMs) {
-  std::lock_guard lock(s.calls);
+  std::lock_guard lock(s.attemptLock);
   if (!s.attempting || !s.attemptDone) return false;
   s.attempting = false;
   if (s.opened == 0) return true;
@@ -177,15 +177,15 @@ bool TakeAttempt(SdlOutputShared& s, std::int64_t nowMs) {
 }
 
 bool AttemptInFlight(SdlOutputShared& s) {
-  std::lock_guard lock(s.calls);
+  std::lock_guard lock(s.attemptLock);
   return s.attempting;
 }
 
 // A device its driver gave up on, or that a restart of SDL's audio closed;
 // never waits for another output's open.
 bool ReportedStopped(const SdlOutputShared& s) {
-  std::unique_lock calls(SdlAudioCalls(), std::try_to_lock);
-  if (!calls || s.link == nullptr) return false;
+  std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
+  if (!audio || s.link == nullptr) return false;
   return !StillOpen(s.device, s.link) || SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED;
 }
 
@@ -232,15 +232,15 @@ void Watch(const std::shared_ptr<SdlOutputShared>& s) {
 
 // Closes every device the output still has, once no open is in flight.
 void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
-  std::unique_lock lock(s->calls);
-  s->callsChanged.wait(lock, [&] { return !s->attempting || s->attemptDone; });
+  std::unique_lock lock(s->attemptLock);
+  s->attemptChanged.wait(lock, [&] { return !s->attempting || s->attemptDone; });
   std::pair<SDL_AudioDeviceID, SdlOutputLink*> devices[] = {
       {std::exchange(s->device, 0), std::exchange(s->link, nullptr)},
       {std::exchange(s->stale, 0), std::exchange(s->staleLink, nullptr)},
       {std::exchange(s->opened, 0), std::exchange(s->openedLink, nullptr)}};
   lock.unlock();
   {
-    std::lock_guard calls(SdlAudioCalls());
+    std::lock_guard audio(SdlAudioCalls());
     for (auto& [id, link] : devices) {
       if (link && StillOpen(id, link)) SDL_CloseAudioDevice(id);
       delete link;
@@ -248,7 +248,7 @@ void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
   }
   lock.lock();
   s->closed = true;
-  s->callsChanged.notify_all();
+  s->attemptChanged.notify_all();
 }
 
 }  // namespace
@@ -260,8 +260,8 @@ std::unique_ptr<SdlOutput> SdlOutput::Open(const std::string& name, const SDL_Au
   auto s = std::make_shared<SdlOutputShared>(name, want);
   LaunchAttempt(s, false);
   {
-    std::unique_lock lock(s->calls);
-    s->callsChanged.wait_for(lock, kFirstOpenWait, [&] { return s->attemptDone; });
+    std::unique_lock lock(s->attemptLock);
+    s->attemptChanged.wait_for(lock, kFirstOpenWait, [&] { return s->attemptDone; });
     if (s->attemptDone && s->opened == 0) {
       if (error) *error = s->error;
       s->attempting = false;
@@ -287,6 +287,6 @@ SdlOutput::~SdlOutput() {
     shared_->feeding = nullptr;
   }
   std::thread(CloseAll, shared_).detach();
-  std::unique_lock lock(shared_->calls);
-  shared_->callsChanged.wait_for(lock, kCloseWait, [&] { return shared_->closed; });
+  std::unique_lock lock(shared_->attemptLock);
+  shared_->attemptChanged.wait_for(lock, kCloseWait, [&] { return shared_->closed; });
 }

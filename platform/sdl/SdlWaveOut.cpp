@@ -30,8 +30,8 @@ Uint16 PeriodFrames(std::uint32_t samplesPerSec) {
 
 struct SdlWaveOutDevice : TWaveOutDevice {
   using TWaveOutDevice::TWaveOutDevice;
-  bool widen = false;              // the output takes 16-bit samples
-  std::vector<Uint8> narrow;       // the mixer's bytes before widening
+  bool widen = false;                 // the output takes 16-bit samples
+  std::vector<Uint8> narrow;          // the mixer's bytes before widening
   std::unique_ptr<SdlOutput> output;  // last, so that it stops first
 };
 

@@ -1,11 +1,10 @@
-#include "platform/system/media/OutputWatch.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/TestSeams.h"
+#include "platform/system/media/OutputWatch.h"
 #include "platform/system/media/WaveOutDevice.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/Messages.h"
@@ -131,8 +130,12 @@ TEST(OutputWatch, CountsADeviceLostOnlyWhenItStopsWhileTheMachineRuns) {
     std::int64_t pauseFromMs, pauseToMs;  // no watcher ticks in between
     std::int64_t lostAtMs;                // -1: never, up to 2000 ms
   } cases[] = {
-      {"fed all along", {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300,
-                         1400, 1500, 1600, 1700, 1800, 1900, 2000}, 0, 0, -1},
+      {"fed all along",
+       {0,    100,  200,  300,  400,  500,  600,  700,  800,  900, 1000,
+        1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000},
+       0,
+       0,
+       -1},
       {"stops at once", {0}, 0, 0, 505},
       {"stops later", {0, 300}, 0, 0, 805},
       {"the machine stands still", {0, 300}, 400, 1000, 1505},

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-OutputWatch::OutputWatch(std::uint32_t bytesPerSecond, std::uint32_t frameBytes,
-                         std::int64_t nowMs)
+OutputWatch::OutputWatch(std::uint32_t bytesPerSecond, std::uint32_t frameBytes, std::int64_t nowMs)
     : bytesPerSecond_(bytesPerSecond),
       frameBytes_(frameBytes == 0 ? 1 : frameBytes),
       lastFedMs_(nowMs),
