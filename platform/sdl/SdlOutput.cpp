@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/AudioThreadPriority.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/system/media/OutputWatch.h"
 
@@ -22,6 +23,8 @@ constexpr auto kFirstOpenWait = 2s;
 // may hold; the program ends anyway after this long.
 constexpr auto kCloseWait = 1s;
 constexpr auto kWatchTick = 5ms;
+// How often an output on the default device asks which device that is.
+constexpr std::int64_t kDefaultCheckMs = 250;
 constexpr std::size_t kScratchFrames = 1024;
 
 std::int64_t NowMs() {
@@ -70,6 +73,8 @@ struct SdlOutputShared {
   SdlOutputLink* link = nullptr;
   SDL_AudioDeviceID stale = 0;
   SdlOutputLink* staleLink = nullptr;
+  std::string defaultName;  // the default output the device went to
+  std::int64_t nextDefaultCheckMs = 0;
 
   // The restarts of SDL's audio when this output last tried to open;
   // under SDL's audio lock.
@@ -82,6 +87,7 @@ struct SdlOutputShared {
   bool attemptDone = false;
   SDL_AudioDeviceID opened = 0;
   SdlOutputLink* openedLink = nullptr;
+  std::string openedDefault;
   std::string error;
   bool closed = false;
 
@@ -93,6 +99,11 @@ struct SdlOutputShared {
 namespace {
 
 void CallBack(void* userdata, Uint8* stream, int length) {
+  thread_local bool raised = false;
+  if (!raised) {
+    raised = true;
+    RaiseAudioThreadPriority();
+  }
   auto* link = static_cast<SdlOutputLink*>(userdata);
   SdlOutputShared& s = *link->shared;
   std::lock_guard feed(s.feedLock);
@@ -107,6 +118,17 @@ void CallBack(void* userdata, Uint8* stream, int length) {
 // Under SDL's audio lock: whether `id` is still the device `link` opened.
 bool StillOpen(SDL_AudioDeviceID id, const SdlOutputLink* link) {
   return id != 0 && link->restarts == SdlAudioRestartsLocked();
+}
+
+// Under SDL's audio lock: the default output's name, where the driver
+// tells it.
+std::string DefaultOutputLocked() {
+  char* name = nullptr;
+  SDL_AudioSpec spec;
+  if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || name == nullptr) return {};
+  std::string result = name;
+  SDL_free(name);
+  return result;
 }
 
 // Opens the output under SDL's audio lock. After a loss, SDL's audio is
@@ -130,13 +152,16 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
              SdlOutputLink* staleLink, bool afterLoss) {
   auto* link = new SdlOutputLink{s, 0};
   SDL_AudioDeviceID id = 0;
-  std::string error;
+  std::string error, defaultName;
   {
     std::lock_guard audio(SdlAudioCalls());
     if (staleLink && StillOpen(stale, staleLink)) SDL_CloseAudioDevice(stale);
     delete staleLink;
     id = OpenLocked(*s, link, afterLoss);
-    if (id == 0) error = SDL_GetError();
+    if (id == 0)
+      error = SDL_GetError();
+    else if (s->name.empty())
+      defaultName = DefaultOutputLocked();
   }
   if (id == 0) {
     delete link;
@@ -146,6 +171,7 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
   s->attemptDone = true;
   s->opened = id;
   s->openedLink = link;
+  s->openedDefault = std::move(defaultName);
   s->error = std::move(error);
   s->attemptChanged.notify_all();
 }
@@ -170,6 +196,7 @@ bool TakeAttempt(SdlOutputShared& s, std::int64_t nowMs) {
   if (s.opened == 0) return true;
   s.device = std::exchange(s.opened, 0);
   s.link = std::exchange(s.openedLink, nullptr);
+  s.defaultName = std::move(s.openedDefault);
   std::lock_guard feed(s.feedLock);
   s.feeding = s.link;
   s.watch.Regained(nowMs);
@@ -187,6 +214,20 @@ bool ReportedStopped(const SdlOutputShared& s) {
   std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
   if (!audio || s.link == nullptr) return false;
   return !StillOpen(s.device, s.link) || SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED;
+}
+
+// Whether the user picked another default output than the one the device
+// went to. Some servers move a stream to the new default themselves; for
+// SDL's PulseAudio driver, which names the device it opens, the output has
+// to open again. Never waits for another output's open.
+bool DefaultMoved(SdlOutputShared& s, std::int64_t nowMs) {
+  if (!s.name.empty() || nowMs < s.nextDefaultCheckMs) return false;
+  s.nextDefaultCheckMs = nowMs + kDefaultCheckMs;
+  std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
+  if (!audio) return false;
+  std::string now = DefaultOutputLocked();
+  if (s.defaultName.empty()) s.defaultName = now;
+  return !now.empty() && now != s.defaultName;
 }
 
 void Lose(SdlOutputShared& s, std::int64_t nowMs) {
@@ -213,7 +254,12 @@ void ConsumeDue(SdlOutputShared& s, std::int64_t nowMs) {
 void Tick(const std::shared_ptr<SdlOutputShared>& s, std::int64_t nowMs) {
   bool stalled = s->watch.Stalled(nowMs);
   if (!s->watch.Lost()) {
-    if (stalled || ReportedStopped(*s)) Lose(*s, nowMs);
+    if (stalled || ReportedStopped(*s)) {
+      Lose(*s, nowMs);
+    } else if (DefaultMoved(*s, nowMs)) {
+      Lose(*s, nowMs);
+      LaunchAttempt(s, false);
+    }
     return;
   }
   ConsumeDue(*s, nowMs);
