@@ -70,10 +70,26 @@ int DeviceCount() {
   return count < 0 ? 0 : count;
 }
 
-// The mapper's name is empty: the default output.
+// Device 0, which the mixer opens unless told otherwise, is the default
+// output, as the first device is the preferred one on the system the game
+// was written for; so is the mapper. Opened by no name, the sound server
+// takes the stream along to whatever output the user picks.
+bool IsDefaultOutput(std::uint32_t id) {
+  return id == WAVE_MAPPER || id == 0;
+}
+
+// SDL's name of a device, or of the default output where SDL tells it.
 std::string DeviceName(std::uint32_t id) {
   auto lock = LockSdlAudio();
-  const char* name = id == WAVE_MAPPER || !lock ? nullptr : SDL_GetAudioDeviceName(int(id), 0);
+  if (!lock) return "";
+  char* defaultName = nullptr;
+  SDL_AudioSpec spec;
+  if (IsDefaultOutput(id) && SDL_GetDefaultAudioInfo(&defaultName, &spec, 0) == 0 && defaultName) {
+    std::string name = defaultName;
+    SDL_free(defaultName);
+    return name;
+  }
+  const char* name = SDL_GetAudioDeviceName(IsDefaultOutput(id) ? 0 : int(id), 0);
   return name ? name : "";
 }
 
@@ -123,7 +139,7 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.callback = FeedDevice;
   want.userdata = device;
   device->narrow.resize(std::size_t{want.samples} * want.channels);
-  device->output = SdlOutput::Open(DeviceName(id), want, nullptr);
+  device->output = SdlOutput::Open(IsDefaultOutput(id) ? "" : DeviceName(id), want, nullptr);
   if (!device->output) {
     delete device;
     return MMSYSERR_ALLOCATED;
