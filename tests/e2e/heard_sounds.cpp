@@ -1,8 +1,12 @@
 // Finds the game's sounds in a recording of what a sound server played:
-// 16-bit signed mono at 44100 Hz, as parec records a sink's monitor. Sounds
+// 16-bit signed at 44100 Hz, as parec records a sink's monitor, mono or,
+// with --stereo first, two channels interleaved (a stereo sink recorded in
+// mono has its channels summed, which clips where both are loud). Sounds
 // are given as the mixer holds them (8-bit unsigned mono at 11025 Hz, from
 // convert_wave); the recording is brought down to that rate by averaging
-// every four samples. Times are milliseconds from the recording's start.
+// every four frames (and the channels). Times are milliseconds from the
+// recording's start.
+//   heard_sounds [--stereo] MODE ...
 //   heard_sounds find REC SOUND [MIN-SCORE]   each place SOUND begins: "ms score"
 //   heard_sounds intact REC SOUND AT-MS       SOUND plays on from AT-MS without a
 //                                             drop-out: no 5-ms window where it
@@ -12,8 +16,14 @@
 //                                             of quiet: "ms"
 //   heard_sounds loud REC FROM-MS TO-MS       percentage of 20-ms windows that
 //                                             are above the noise floor
+//   heard_sounds fullscale REC                each run of 5 ms or more of one
+//                                             channel at full scale (|sample|
+//                                             >= 32000), the sound of a click:
+//                                             "ms length-ms channel"; fails
+//                                             when there is one
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +38,8 @@ constexpr double kRecordRate = 44100;
 constexpr double kRate = 11025;  // the rate everything is compared at
 constexpr std::size_t kTemplateSamples = 2048;
 constexpr std::size_t kWindowSamples = 55;  // 5 ms
+constexpr int kFullScale = 32000;
+constexpr std::size_t kFullScaleRun = 221;  // 5 ms at the recording's rate
 
 using Signal = std::vector<float>;
 
@@ -40,14 +52,23 @@ std::vector<char> ReadAll(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Signal ReadRecording(const char* path) {
+std::vector<std::int16_t> ReadSamples(const char* path) {
   std::vector<char> bytes = ReadAll(path);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  Signal out(samples.size() / 4);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = (samples[4 * i] + samples[4 * i + 1] + samples[4 * i + 2] + samples[4 * i + 3]) /
-             (4.0f * 32768.0f);
+  return samples;
+}
+
+// Every four frames become one sample, the mean of their samples, so two
+// loud channels add up without clipping.
+Signal ReadRecording(const std::vector<std::int16_t>& samples, std::size_t channels) {
+  const std::size_t group = 4 * channels;
+  Signal out(samples.size() / group);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    float sum = 0;
+    for (std::size_t k = 0; k < group; ++k) sum += samples[group * i + k];
+    out[i] = sum / (static_cast<float>(group) * 32768.0f);
+  }
   return out;
 }
 
@@ -180,20 +201,51 @@ int Loud(const Signal& rec, double fromMs, double toMs) {
   return 0;
 }
 
+int FullScale(const std::vector<std::int16_t>& samples, std::size_t channels) {
+  const std::size_t frames = samples.size() / channels;
+  if (frames == 0) {
+    std::fprintf(stderr, "heard_sounds: the recording is empty\n");
+    return 2;
+  }
+  std::size_t runs = 0;
+  for (std::size_t c = 0; c < channels; ++c) {
+    std::size_t from = 0, length = 0;
+    for (std::size_t i = 0; i <= frames; ++i) {
+      if (i < frames && std::abs(int{samples[i * channels + c]}) >= kFullScale) {
+        if (length++ == 0) from = i;
+        continue;
+      }
+      if (length >= kFullScaleRun) {
+        std::printf("%.1f %.1f %zu\n", from * 1000.0 / kRecordRate, length * 1000.0 / kRecordRate,
+                    c);
+        ++runs;
+      }
+      length = 0;
+    }
+  }
+  return runs == 0 ? 0 : 1;
+}
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: heard_sounds find REC SOUND [MIN-SCORE] | intact REC SOUND AT-MS |\n"
-               "       onsets REC [LEVEL] | loud REC FROM-MS TO-MS\n");
+               "usage: heard_sounds [--stereo] find REC SOUND [MIN-SCORE] |\n"
+               "       intact REC SOUND AT-MS | onsets REC [LEVEL] | loud REC FROM-MS TO-MS |\n"
+               "       fullscale REC\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::size_t channels = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--stereo") == 0) channels = 2, --argc, ++argv;
   if (argc < 3) return Usage();
   std::string mode = argv[1];
-  Signal rec = ReadRecording(argv[2]);
-  std::fprintf(stderr, "heard_sounds: %s holds %.3f s\n", argv[2], rec.size() / kRate);
+  std::vector<std::int16_t> samples = ReadSamples(argv[2]);
+  std::fprintf(stderr, "heard_sounds: %s holds %.3f s\n", argv[2],
+               samples.size() / channels / kRecordRate);
+  if (mode == "fullscale" && argc == 3) return FullScale(samples, channels);
+  Signal rec = ReadRecording(samples, channels);
   if (mode == "find" && (argc == 4 || argc == 5))
     return Find(rec, ReadSound(argv[3]), argc == 5 ? std::atof(argv[4]) : 0.5);
   if (mode == "intact" && argc == 5) return Intact(rec, ReadSound(argv[3]), std::atof(argv[4]));

@@ -20,6 +20,13 @@
 #                            each as "machine T" when it lies in one of
 #                            those spans, else as "fault T"
 #   paused_at WORK T         succeeds if T lies in one of those spans
+#   stood_still WORK FROM TO succeeds if the probe saw the machine stand
+#                            still at any moment between two wall-clock
+#                            times: its pauses as they were, for a span timed
+#                            by the wall clock itself (a press and the read
+#                            that brought its sound), not by a server's log
+#   stood_still_ms WORK FROM TO   prints the longest it stood still then,
+#                            in ms (0: never)
 #   steady_seconds WORK FROM TO   prints how long the machine ran steadily
 #                            between two wall-clock times (outside every
 #                            such span); after host_pauses
@@ -72,6 +79,19 @@ pause_verdicts() {
 
 paused_at() {
   [[ "$(echo "$2" | pause_verdicts "$1")" == machine* ]]
+}
+
+# A stall line "LATE-MS WALL-CLOCK CPU": the probe's thread was not let run
+# from LATE-MS before that wall-clock time until it.
+stood_still() {
+  [ "$(stood_still_ms "$@")" != 0 ]
+}
+
+stood_still_ms() {
+  tail -n +2 "$1/stalls.txt" | awk -v from="$2" -v to="$3" '
+    { a = $2 - $1 / 1000; b = $2; if (a < from) a = from; if (b > to) b = to
+      if ($2 >= from && $2 - $1 / 1000 <= to) { found = 1; if ((b - a) * 1000 > ms) ms = (b - a) * 1000 } }
+    END { if (found) printf "%.0f\n", ms < 1 ? 1 : ms; else print 0 }'
 }
 
 steady_seconds() {
