@@ -121,7 +121,7 @@ TEST(OutputWatch, TriesTheOutputAgainEveryQuarterSecondAndNeverInABurst) {
   EXPECT_FALSE(watch.ReopenDue(3100));
 }
 
-// The device's callback stops: lost after 200 ms of quiet, but not
+// The device's callback stops: lost after half a second of quiet, but not
 // when the whole machine stood still, which stops the callback too.
 TEST(OutputWatch, CountsADeviceLostOnlyWhenItStopsWhileTheMachineRuns) {
   struct Case {
@@ -136,9 +136,9 @@ TEST(OutputWatch, CountsADeviceLostOnlyWhenItStopsWhileTheMachineRuns) {
        0,
        0,
        -1},
-      {"stops at once", {0}, 0, 0, 205},
-      {"stops later", {0, 100, 200, 300}, 0, 0, 505},
-      {"the machine stands still", {0, 100, 200, 300}, 400, 1000, 1205},
+      {"stops at once", {0}, 0, 0, 505},
+      {"stops later", {0, 300}, 0, 0, 805},
+      {"the machine stands still", {0, 300}, 400, 1000, 1505},
   };
   for (const Case& c : cases) {
     OutputWatch watch(11025, 1, 0);
@@ -161,8 +161,8 @@ TEST(OutputWatch, ARegainedDeviceIsWatchedAfresh) {
   watch.Regained(1000);
   EXPECT_FALSE(watch.Lost());
   EXPECT_EQ(watch.BytesDue(1500), 0u);  // the device plays its own sound again
-  for (std::int64_t t = 1000; t <= 1200; t += kTickMs) EXPECT_FALSE(watch.Stalled(t));
-  EXPECT_TRUE(watch.Stalled(1205));
+  for (std::int64_t t = 1000; t <= 1500; t += kTickMs) EXPECT_FALSE(watch.Stalled(t));
+  EXPECT_TRUE(watch.Stalled(1505));
 }
 
 }  // namespace

@@ -16,11 +16,9 @@
 class OutputWatch {
  public:
   // How long the device may go without asking for sound, while the
-  // watcher itself ran steadily, before it counts as lost: some sixteen
-  // periods of a short device, far more than a busy server's hiccup, and
-  // short enough that a device opened on a server that is not yet ready
-  // is given up soon after.
-  static constexpr std::int64_t kStallMs = 200;
+  // watcher itself ran steadily, before it counts as lost: some forty
+  // periods of a short device, far more than a busy server's hiccup.
+  static constexpr std::int64_t kStallMs = 500;
   // The spacing of the attempts to open the output again.
   static constexpr std::int64_t kReopenMs = 250;
   // A watcher's tick later than this means the whole machine stood still,
