@@ -174,6 +174,8 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
   s->openedDefault = std::move(defaultName);
   s->error = std::move(error);
   s->attemptChanged.notify_all();
+  // SDL keeps its error text per thread, freed only for threads of its own.
+  SDL_TLSCleanup();
 }
 
 void LaunchAttempt(const std::shared_ptr<SdlOutputShared>& s, bool afterLoss) {
@@ -274,6 +276,7 @@ void Watch(const std::shared_ptr<SdlOutputShared>& s) {
     Tick(s, NowMs());
     stop.lock();
   }
+  SDL_TLSCleanup();
 }
 
 // Closes every device the output still has, once no open is in flight.
@@ -292,6 +295,7 @@ void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
       delete link;
     }
   }
+  SDL_TLSCleanup();
   lock.lock();
   s->closed = true;
   s->attemptChanged.notify_all();

@@ -79,7 +79,7 @@ std::size_t TWaveOutDevice::Play(std::uint8_t* out, std::size_t bytes) {
   while (finished < queue_.size()) {
     Pending& front = queue_[finished];
     std::size_t take = std::min(bytes - copied, front.bytes.size() - front.consumed);
-    std::memcpy(out + copied, front.bytes.data() + front.consumed, take);
+    if (take != 0) std::memcpy(out + copied, front.bytes.data() + front.consumed, take);
     front.consumed += take;
     copied += take;
     if (front.consumed < front.bytes.size()) break;
