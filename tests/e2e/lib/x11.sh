@@ -62,7 +62,12 @@ answer_farewell() {
   local dialog status=0 when=${2:+ $2}
   dialog=$(wait_window "モフロンちゃん") || { echo "no farewell dialog$when" >&2; return 1; }
   xdotool windowfocus --sync "$dialog" key Return
-  wait_exit "$1" || { echo "the program did not end after the farewell$when" >&2; return 1; }
+  wait_exit "$1" || {
+    echo "the program did not end after the farewell$when" >&2
+    # Where it hangs, when the script has the means to say (lib/pulse.sh).
+    if declare -F describe_stuck > /dev/null; then describe_stuck "$1" >&2; fi
+    return 1
+  }
   wait "$1" || status=$?
   ((status == 0)) || { echo "the program ended with status $status$when" >&2; return 1; }
 }
