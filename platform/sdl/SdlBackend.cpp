@@ -8,6 +8,7 @@
 #include "platform/sdl/SdlHangUp.h"
 #include "platform/sdl/SdlLateWakeUps.h"
 #include "platform/sdl/SdlMedia.h"
+#include "platform/sdl/SdlOutput.h"
 #include "platform/sdl/SdlVideoDriver.h"
 #include "platform/sdl/SdlWindows.h"
 #include "platform/system/media/WaveOut.h"
@@ -39,7 +40,12 @@ void UseSdlBackend() {
 
 void ShutDownSdlBackend() {
   ShutDownSdlMedia();
-  SDL_Quit();
+  // A close that a busy or stuck sound server holds up is left to the
+  // process's end: SDL's audio shutdown would close that device again.
+  if (!SdlOutputsClosed(3000))
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  else
+    SDL_Quit();
 }
 
 void UseSystemBackend() {

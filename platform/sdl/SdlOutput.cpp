@@ -27,6 +27,11 @@ constexpr auto kWatchTick = 5ms;
 constexpr std::int64_t kDefaultCheckMs = 250;
 constexpr std::size_t kScratchFrames = 1024;
 
+// The closes still running on their own threads, for SdlOutputsClosed.
+std::mutex closingLock;
+std::condition_variable closingChanged;
+int closing = 0;
+
 std::int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -299,6 +304,10 @@ void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
   lock.lock();
   s->closed = true;
   s->attemptChanged.notify_all();
+  lock.unlock();
+  std::lock_guard count(closingLock);
+  --closing;
+  closingChanged.notify_all();
 }
 
 }  // namespace
@@ -336,7 +345,17 @@ SdlOutput::~SdlOutput() {
     std::lock_guard feed(shared_->feedLock);
     shared_->feeding = nullptr;
   }
+  {
+    std::lock_guard count(closingLock);
+    ++closing;
+  }
   std::thread(CloseAll, shared_).detach();
   std::unique_lock lock(shared_->attemptLock);
   shared_->attemptChanged.wait_for(lock, kCloseWait, [&] { return shared_->closed; });
+}
+
+bool SdlOutputsClosed(int waitMs) {
+  std::unique_lock count(closingLock);
+  return closingChanged.wait_for(count, std::chrono::milliseconds(waitMs),
+                                 [] { return closing == 0; });
 }

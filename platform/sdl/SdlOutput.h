@@ -18,6 +18,12 @@
 
 struct SdlOutputShared;
 
+// Waits up to `waitMs` for the closes of ended outputs that are still
+// running on their own threads. False if one is still running: then SDL's
+// audio must not be shut down, which would close that device a second time
+// and wait for ever on its finished thread.
+bool SdlOutputsClosed(int waitMs);
+
 class SdlOutput {
  public:
   // Opens `name` (empty: the default output, which the sound server may
