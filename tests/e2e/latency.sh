@@ -136,15 +136,8 @@ sox -t raw -e signed -b 16 -c 2 -r 44100 "$work/rec.stereo" -t raw -c 1 "$work/r
 "$build/tests/heard_sounds" onsets "$work/rec.s16" > "$work/onsets.txt" 2> /dev/null || true
 "$build/tests/heard_sounds" find "$work/rec.s16" "$work/start.u8" > "$work/jingles.txt" \
   2> /dev/null || true
-# When each onset (ms into the recording) was heard, at the latest: the
-# quickest read at or after it. Reads before it are no guide, as parec may
-# have dropped samples in between. 176400 bytes a second (16-bit stereo).
-awk 'NR == FNR { t[NR] = $1; b[NR] = $2; n = NR; next }
-     FNR == 1 { best = ""; for (k = n; k >= 1; --k) {
-                  d = t[k] - b[k] / 176400; if (best == "" || d < best) best = d; low[k] = best } }
-     { at = $1 / 1000 * 176400; k = 1; while (k <= n && b[k] < at) ++k
-       if (k <= n) printf "%s %.6f\n", $1, low[k] + $1 / 1000 }' \
-  "$work/rec.stereo.stamps" "$work/onsets.txt" > "$work/heard.txt"
+# When each onset was heard, at the latest (lib/sound_server.sh).
+heard_when "$work/rec.stereo" < "$work/onsets.txt" > "$work/heard.txt"
 want=$(expected_driver "$driver")
 results=()
 holes=0 paused=0 aside=0

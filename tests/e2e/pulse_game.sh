@@ -133,14 +133,21 @@ echo "score file: $lines"
 [ "$name $flag" = "E2E 1" ] && [ -z "${extra:-}" ] && [[ "$misses" =~ ^[0-9]+$ ]] &&
   ((misses >= 2)) || fail "the score file was not saved at the close: $lines"
 
-# Times in the recording, in ms from its first sample, which was heard no
-# later than the reads of the recording say (lib/sound_server.sh).
+# Times in ms from when the recording's first sample was heard, at the
+# latest; places in the recording in ms from its first sample. A sound is
+# timed by the recorder's reads after it, as the recorder may lose samples
+# when the server runs late (lib/sound_server.sh).
 rec="$work/rec.s16"
 [ -s "$rec" ] || fail "nothing was recorded"
 began=$(recording_began "$rec")
 at_ms() { awk -v t="$1" -v b="$began" 'BEGIN { printf "%.1f\n", (t - b) * 1000 }'; }
 heard_sounds() { "$build/tests/heard_sounds" --stereo "$@"; }
-find_sound() { heard_sounds find "$rec" "$work/$1.u8" "${2:-0.5}" 2> /dev/null; }
+# find_sound NAME [MIN-SCORE]: where NAME is heard, a line each: its time,
+# its place.
+find_sound() {
+  heard_sounds find "$rec" "$work/$1.u8" "${2:-0.5}" 2> /dev/null | heard_when "$rec" |
+    awk -v b="$began" '{ printf "%.1f %s\n", ($3 - b) * 1000, $1 }'
+}
 size_ms() { awk -v n="$(stat -c %s "$work/$1.u8")" 'BEGIN { printf "%.1f", n * 1000 / 11025 }'; }
 between() { awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v >= a && v <= b) }'; }
 
@@ -148,19 +155,19 @@ mapfile -t presses < <(while read -r x y t; do at_ms "$t"; done < "$work/presses
 click=${presses[0]}
 echo "presses at ${presses[*]} ms"
 
+read -r heard heard_place < <(find_sound 1 | awk -v c="$click" '$1 >= c - 5') || true
+[ -n "${heard:-}" ] || fail "the click is not in the recording"
 # The title music plays before the click.
-title=$(heard_sounds loud "$rec" "$(awk -v c="$click" 'BEGIN { print c - 1000 }')" \
-  "$click" 2> /dev/null) || fail "the recording does not reach back a second before the click"
+title=$(heard_sounds loud "$rec" "$(awk -v c="$heard_place" 'BEGIN { print c - 1000 }')" \
+  "$heard_place" 2> /dev/null) || fail "the recording does not reach back a second before the click"
 echo "title music: ${title}% of the second before the click is heard"
 ((title >= 50)) || fail "the title music is not heard"
 
-read -r heard _ < <(find_sound 1 | awk -v c="$click" '$1 >= c - 5') || true
-[ -n "${heard:-}" ] || fail "the click is not in the recording"
 echo "click heard at $heard ms, $(awk -v h="$heard" -v c="$click" 'BEGIN { print h - c }') ms after the press"
 between "$heard" "$click" "$(awk -v c="$click" 'BEGIN { print c + 150 }')" ||
   fail "the click is not heard within 150 ms of the press"
 
-read -r jingle _ < <(find_sound start | awk -v h="$heard" '$1 > h') || true
+read -r jingle jingle_place < <(find_sound start | awk -v h="$heard" '$1 > h') || true
 [ -n "${jingle:-}" ] || fail "the start jingle is not in the recording"
 click_end=$(awk -v h="$heard" -v s="$(size_ms 1)" 'BEGIN { print h + s }')
 echo "start jingle at $jingle ms"
@@ -168,13 +175,14 @@ echo "start jingle at $jingle ms"
 between "$jingle" "$(awk -v e="$click_end" 'BEGIN { print e - 2 }')" \
   "$(awk -v e="$click_end" 'BEGIN { print e + 372 }')" ||
   fail "the start jingle does not follow the click (it ends at $click_end ms)"
-heard_sounds intact "$rec" "$work/start.u8" "$jingle" 2> /dev/null ||
+heard_sounds intact "$rec" "$work/start.u8" "$jingle_place" 2> /dev/null ||
   fail "the start jingle has a drop-out"
 
 jingle_end=$(awk -v j="$jingle" -v s="$(size_ms start)" 'BEGIN { print j + s }')
 first_cell=${presses[1]}
-mapfile -t ticks < <(find_sound time 0.3 | awk -v a="$jingle_end" -v b="$first_cell" \
-  '$1 >= a - 2 && $1 < b { print $1 }')
+found=$(find_sound time 0.3 | awk -v a="$jingle_end" -v b="$first_cell" '$1 >= a - 2 && $1 < b')
+mapfile -t ticks < <(awk '{ print $1 }' <<< "$found")
+mapfile -t tick_places < <(awk '{ print $2 }' <<< "$found")
 echo "ticks at ${ticks[*]:-none} ms"
 ((${#ticks[@]} >= 3)) || fail "fewer than three ticks before the first cell press"
 # The first tick may wait for the jingle; the others come a second apart.
@@ -184,8 +192,8 @@ for ((i = 2; i < ${#ticks[@]}; i++)); do
 done
 # Between two ticks the game music plays on its own.
 music=$(heard_sounds loud "$rec" \
-  "$(awk -v t="${ticks[0]}" -v s="$(size_ms time)" 'BEGIN { print t + s + 20 }')" \
-  "$(awk -v t="${ticks[1]}" 'BEGIN { print t - 20 }')" 2> /dev/null)
+  "$(awk -v t="${tick_places[0]}" -v s="$(size_ms time)" 'BEGIN { print t + s + 20 }')" \
+  "$(awk -v t="${tick_places[1]}" 'BEGIN { print t - 20 }')" 2> /dev/null)
 echo "game music: ${music}% of the time between the first two ticks is heard"
 ((music >= 50)) || fail "the game music is not heard"
 
@@ -208,7 +216,7 @@ for sound in good gya1; do
   done
 done
 heard_sounds intact "$rec" "$work/good.u8" \
-  "$(find_sound good | awk -v f="$first_cell" '$1 >= f { print $1; exit }')" 2> /dev/null ||
+  "$(find_sound good | awk -v f="$first_cell" '$1 >= f { print $2; exit }')" 2> /dev/null ||
   fail "the hit sound has a drop-out"
 echo "the sound server reported $underruns under-runs of a stream from the window's showing to the" \
   "server's stop (not asserted here; pulse_busy.sh checks a whole game)"

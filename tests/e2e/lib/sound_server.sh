@@ -35,6 +35,11 @@
 #                          its stamps when there are some (no later than
 #                          it), else from now less the recording's length
 #                          (right after stop_recording)
+#   heard_when FILE        for places in FILE (ms from its first sample, the
+#                          first field of each line on standard input): each
+#                          line with the wall-clock time that sample was
+#                          heard, at the latest, added as a last field; from
+#                          FILE's stamps, which it needs
 # A script that starts a server stops it in its EXIT trap.
 
 _sound_server_lib=$(dirname "${BASH_SOURCE[0]}")
@@ -186,4 +191,16 @@ recording_began() {
   else
     awk -v e="$EPOCHREALTIME" -v n="$(stat -c %s "$1")" 'BEGIN { printf "%.6f\n", e - n / 176400 }'
   fi
+}
+
+# A recorder that falls behind loses samples (a late cycle of the server),
+# and a single start time then places everything after the loss too early.
+# The quickest read at or after a sample still bounds when it was heard:
+# whatever was lost in between only makes the sample older.
+heard_when() {
+  awk 'NR == FNR { t[NR] = $1; b[NR] = $2; n = NR; next }
+       FNR == 1 { best = ""; for (k = n; k >= 1; --k) {
+                    d = t[k] - b[k] / 176400; if (best == "" || d < best) best = d; low[k] = best } }
+       { at = $1 / 1000 * 176400; k = 1; while (k <= n && b[k] < at) ++k
+         if (k <= n) printf "%s %.6f\n", $0, low[k] + $1 / 1000 }' "$1.stamps" -
 }
