@@ -107,17 +107,16 @@ ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'
 # ms_in REC T [PLUS-MS]: where the wall-clock time T (plus PLUS-MS) lies in
 # the recording, in ms from its start.
 ms_in() { ms_between "$(recording_began "$1")" "$2" | awk -v p="${3:-0}" '{ print $1 + p }'; }
-# at_wall REC MS: the wall-clock time of that place in the recording.
-at_wall() { awk -v b="$(recording_began "$1")" -v m="$2" 'BEGIN { printf "%.6f", b + m / 1000 }'; }
+# at_wall REC MS: the wall-clock time that place in the recording was
+# heard, at the latest (lib/sound_server.sh).
+at_wall() { echo "$2" | heard_when "$1" | awk '{ print $2 }'; }
 within() { awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v >= a && v <= b) }'; }
 
 # heard REC SOUND AFTER [MIN-SCORE]: the wall-clock time of the first SOUND
 # in the recording that begins at or after the wall-clock time AFTER.
 heard() {
-  local began
-  began=$(recording_began "$1")
   "$build/tests/heard_sounds" --stereo find "$1" "$work/$2.u8" "${4:-0.5}" 2> /dev/null |
-    awk -v b="$began" -v a="$3" '{ t = b + $1 / 1000 } t >= a - 0.005 { printf "%.6f\n", t; exit }'
+    heard_when "$1" | awk -v a="$3" '$3 >= a - 0.005 { print $3; exit }'
 }
 
 # missed REC PRESS: what the recording has after a press whose sound was
@@ -233,7 +232,8 @@ check_case() {
   # (c) No click at the start, the return and the close; the recording of
   # the close goes on past the program's end.
   local covered
-  covered=$(at_wall "$dir/second.s16" "$(stat -c %s "$dir/second.s16" | awk '{ print $1 / 176.4 }')")
+  covered=$(awk -v b="$(recording_began "$dir/second.s16")" -v n="$(stat -c %s "$dir/second.s16")" \
+    'BEGIN { printf "%.6f", b + n / 176400 }')
   awk -v c="$covered" -v e="${at[closed]}" 'BEGIN { exit !(c >= e) }' ||
     fail "the recording of the close ends before the program did"
   no_click "$dir/start.s16" "the game's start"
