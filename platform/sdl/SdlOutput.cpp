@@ -24,7 +24,7 @@ constexpr auto kFirstOpenWait = 2s;
 constexpr auto kCloseWait = 1s;
 constexpr auto kWatchTick = 5ms;
 // How often an output on the default device asks which device that is.
-constexpr std::int64_t kDefaultCheckMs = 250;
+constexpr std::int64_t kDefaultCheckMs = 100;
 constexpr std::size_t kScratchFrames = 1024;
 
 // The closes still running on their own threads, for SdlOutputsClosed.

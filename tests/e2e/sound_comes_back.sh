@@ -89,6 +89,8 @@ kill -0 $game 2> /dev/null || fail "the program ended when its sound server rest
 record_monitor second "$dir/second.s16" "$work/stamp_reads"
 sleep 0.3
 pactl set-default-sink second
+# Noted once pactl has returned: PulseAudio moves the streams before it
+# answers, so sound may reach the second sink a few ms "before" this.
 switched=$EPOCHREALTIME
 note switched
 sleep_until "$(awk -v s="$switched" 'BEGIN { printf "%.6f", s + 0.5 }')"   # moved within some 250 ms
