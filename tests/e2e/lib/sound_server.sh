@@ -35,11 +35,8 @@
 #                          its stamps when there are some (no later than
 #                          it), else from now less the recording's length
 #                          (right after stop_recording)
-#   heard_when FILE        for places in FILE (ms from its first sample, the
-#                          first field of each line on standard input): each
-#                          line with the wall-clock time that sample was
-#                          heard, at the latest, added as a last field; from
-#                          FILE's stamps, which it needs
+#   heard_when FILE        heard_by_stamps (lib/stamps.sh) for FILE, from its
+#                          stamps, which it needs
 # A script that starts a server stops it in its EXIT trap.
 
 _sound_server_lib=$(dirname "${BASH_SOURCE[0]}")
@@ -47,6 +44,8 @@ _sound_server_lib=$(dirname "${BASH_SOURCE[0]}")
 source "$_sound_server_lib/pulse.sh"
 # shellcheck source=pipewire.sh
 source "$_sound_server_lib/pipewire.sh"
+# shellcheck source=stamps.sh
+source "$_sound_server_lib/stamps.sh"
 
 start_sound_server() {
   case $1 in
@@ -193,14 +192,6 @@ recording_began() {
   fi
 }
 
-# A recorder that falls behind loses samples (a late cycle of the server),
-# and a single start time then places everything after the loss too early.
-# The quickest read at or after a sample still bounds when it was heard:
-# whatever was lost in between only makes the sample older.
 heard_when() {
-  awk 'NR == FNR { t[NR] = $1; b[NR] = $2; n = NR; next }
-       FNR == 1 { best = ""; for (k = n; k >= 1; --k) {
-                    d = t[k] - b[k] / 176400; if (best == "" || d < best) best = d; low[k] = best } }
-       { at = $1 / 1000 * 176400; k = 1; while (k <= n && b[k] < at) ++k
-         if (k <= n) printf "%s %.6f\n", $0, low[k] + $1 / 1000 }' "$1.stamps" -
+  heard_by_stamps "$1.stamps" 176400
 }

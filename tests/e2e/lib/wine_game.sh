@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash source-path=SCRIPTDIR
 # One game of the Windows build under Wine, played and heard as the Linux
 # scripts play and hear the Linux build. Sourced, not run.
 #
@@ -23,6 +23,9 @@
 #                          "WHAT X Y SECONDS".
 #   play_heard PROGRAM CG WORK LINUX-BUILD SCRIPT   play_one_game recorded,
 #                          then check_heard; see there
+
+# shellcheck source=stamps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stamps.sh"
 
 # Milliseconds within which a press's sound must be heard: Wine's sound
 # path adds its own buffering to the game's.
@@ -167,16 +170,11 @@ play_heard() {
   return 1
 }
 
-# offsets_heard WORK: for each offset (ms into WORK/rec.s16) on standard
-# input, prints "OFFSET-MS SECONDS": the latest wall-clock time it can
-# have been heard, from the quickest read of the recording at or after it
-# (see latency.sh).
+# offsets_heard WORK: for each offset (ms into WORK/rec.s16, 16-bit mono)
+# on standard input, prints "OFFSET-MS SECONDS": the latest wall-clock time
+# it can have been heard (lib/stamps.sh).
 offsets_heard() {
-  awk 'NR == FNR { t[NR] = $1; b[NR] = $2; n = NR; next }
-       FNR == 1 { best = ""; for (k = n; k >= 1; --k) {
-                    d = t[k] - b[k] / 88200; if (best == "" || d < best) best = d; low[k] = best } }
-       { at = $1 / 1000 * 88200; k = 1; while (k <= n && b[k] < at) ++k
-         if (k <= n) printf "%s %.6f\n", $1, low[k] + $1 / 1000 }' "$1/stamps.txt" -
+  heard_by_stamps "$1/stamps.txt" 88200
 }
 
 # heard_times LINUX-BUILD WORK SOUND [MIN-SCORE]: offsets_heard for each
