@@ -7,8 +7,10 @@
 # registry. The installed game is then played as the Linux scripts play
 # the Linux build (title compared with the Linux build's frame, a hit and a
 # miss, the result screen, the farewell answered, exit status 0), every
-# effect heard at its moment (a game where one is not is played once more,
-# saying FLAKY: a busy machine can stall Wine's sound thread); the best score must be in
+# effect heard at its moment (a game where one is not is played again, at
+# most twice more, saying FLAKY with the longest time the machine stood
+# still in it: a busy or paused machine can stall Wine's sound thread, see
+# lib/wine_game.sh); the best score must be in
 # %APPDATA%\mofron\my.dat with CR LF line ends and the install folder
 # unchanged. Last, the silent uninstall removes the folder, the shortcut and
 # the entry, and keeps the score.
@@ -40,8 +42,11 @@ source "$here/lib/pulse.sh"
 source "$here/lib/wine.sh"
 # shellcheck source=lib/wine_game.sh
 source "$here/lib/wine_game.sh"
+# shellcheck source=lib/stalls.sh
+source "$here/lib/stalls.sh"
 cleanup() {
   local status=$?
+  stop_stall_probe || true
   WINEPREFIX=$prefix stop_wine || status=1
   stop_pulse
   rm -rf "$work"
@@ -78,7 +83,7 @@ set -euo pipefail
 work=$1 prefix=$2 installer=$3 build=$4 version=$5 win_build=$6
 fail() { echo "win_install.sh: $*" >&2; exit 1; }
 say() { echo "win_install.sh: $*"; }
-for lib in x11 picture pulse wine wine_game; do . "$work/$lib.sh"; done
+for lib in x11 picture pulse wine wine_game stalls; do . "$work/$lib.sh"; done
 game= recorder= stamper=
 trap 'kill $game $recorder $stamper 2>/dev/null || true' EXIT
 
@@ -161,6 +166,8 @@ say "uninstalled: folder, shortcut and entry gone, the score kept"
 stop_wine || fail "Wine processes were left"
 INSIDE
 
+start_stall_probe "$work"
 under_xvfb bash "$work/inside.sh" "$work" "$prefix" "$installer" "$build" "$version" "$win_build"
+stop_stall_probe || fail "the stall probe failed"
 stop_pulse
 say "passed"

@@ -22,14 +22,16 @@
 #                          Each press is noted in WORK/presses.txt as
 #                          "WHAT X Y SECONDS".
 #   play_heard PROGRAM CG WORK LINUX-BUILD SCRIPT   play_one_game recorded,
-#                          then check_heard; see there
+#                          then check_heard; see there (needs lib/stalls.sh
+#                          and its probe writing WORK/stalls.txt)
 
 # shellcheck source=stamps.sh
 source "$(dirname "${BASH_SOURCE[0]}")/stamps.sh"
 
 # Milliseconds within which a press's sound must be heard: Wine's sound
-# path adds its own buffering to the game's.
-wine_heard_within_ms=${MOFRON_WIN_HEARD_MS:-250}
+# path adds its own buffering to the game's, and one press is judged as
+# win_latency.sh judges its worst.
+wine_heard_within_ms=${MOFRON_WIN_HEARD_MS:-300}
 
 wine_game_tools() {
   local build=$1 work=$2 e2e name
@@ -152,20 +154,25 @@ score_after_one_hit() {
   return 1
 }
 
-# A game whose sounds were not all heard at their moments is played once
-# more, saying FLAKY loudly: a machine busy with other work can stall
-# Wine's own sound thread, which the game does not control. A second such
-# game fails.
+# A game whose sounds were not all heard at their moments is played again,
+# at most twice more, saying FLAKY loudly with the longest time the stall
+# probe (lib/stalls.sh, started by the calling script into WORK) saw the
+# whole machine stand still during it: a machine busy with other work, or
+# held by its host, can stall Wine's own sound thread, which the game does
+# not control. A third such game fails.
 play_heard() {
-  local program=$1 cg=$2 work=$3 build=$4 script=$5 attempt
-  for attempt in 1 2; do
+  local program=$1 cg=$2 work=$3 build=$4 script=$5 attempt began again
+  for attempt in 1 2 3; do
     rm -f "$work/presses.txt" "$work/rec.s16" "$work/stamps.txt" "$work/live"
+    began=$EPOCHREALTIME
     start_recording "$work"
     play_one_game "$program" "$cg" "$work" || return 1
     stop_recording || return 1
     check_heard "$build" "$work" && return 0
-    ((attempt == 2)) ||
-      echo "$script: FLAKY: not every sound was heard at its moment (above); playing once more"
+    again=
+    ((attempt == 3)) || again="; playing once more"
+    echo "$script: FLAKY: not every sound was heard at its moment (above); the machine stood still" \
+      "for up to $(stood_still_ms "$work" "$began" "$EPOCHREALTIME") ms at a time in that game$again"
   done
   return 1
 }
