@@ -42,12 +42,20 @@ work=$(mktemp -d)
 . "$here/lib/stream_drivers.sh"
 . "$here/lib/busy.sh"
 . "$here/lib/stalls.sh"
-trap 'trap "" INT TERM HUP; stop_stall_probe || true; stop_busy; stop_sound_server; rm -rf "$work"' EXIT
+trap 'trap "" INT TERM HUP; stop_stall_probe || true; stop_busy; stop_recording; stop_sound_server; rm -rf "$work"' EXIT
 
 source "$here/lib/game_copy.sh"
 copy_game "$build" "$work"
 printf 'E2E\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/dat/my.dat"
 start_sound_server "$server" "$work/run" || fail "no sound server"
+# PulseAudio's null sink renders 2 s ahead whenever no client asks for less
+# (a sound card's sink takes back what it rendered; the null sink does
+# not), so a stream that comes to it alone waits up to 2 s for its first
+# request. The game reopens a stream that waits that long, which leaves the
+# sink without a client again: a loop no desktop shows. A recorder of the
+# monitor, kept for the whole run, holds the sink at a short period, as the
+# scripts that record the game have it.
+[ "$server" != pulse ] || record_monitor out "$work/monitor.s16" || fail "the sink's monitor is not recorded"
 start_stall_probe "$work"
 start_busy
 wait_for_steady_host "$work" 1200 || fail "COULD NOT JUDGE: the host kept the machine from running steadily"
