@@ -50,8 +50,11 @@ fail() { echo "shutdown.sh: $*" >&2; exit 1; }
 kCaption="モフロンちゃんのさがしっこ？"
 kTitle="モフロンちゃん"  # the caption of every dialog of the game
 
+# A game started from a terminal has the hang-up signal at its default,
+# whatever this script inherited: under nohup it would be ignored from the
+# start, and the game rightly leaves it so.
 launch() {
-  SDL_AUDIODRIVER=dummy "$work/mofron" > "$work/out.txt" 2> "$work/err.txt" &
+  SDL_AUDIODRIVER=dummy env --default-signal=HUP "$work/mofron" > "$work/out.txt" 2> "$work/err.txt" &
   game=$!
 }
 start_game() {
