@@ -4,13 +4,17 @@
 // After <windows.h>, which it needs.
 #include <mmsystem.h>
 
+#include <utility>
+
 #include "platform/win32/Native.h"
+#include "platform/win32/NativeInternal.h"
 
 namespace {
 
 constexpr UINT kWakeMessage = WM_APP + 1;
 DWORD guiThread = 0;
 void (*sessionEnd)() = nullptr;
+std::exception_ptr windowProcedureException;
 
 }  // namespace
 
@@ -35,7 +39,19 @@ void NativeWaitForEvents(std::uint32_t timeoutMs) {
     if (message.hwnd == nullptr) continue;  // a wake, or a stray thread message
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    RethrowWindowProcedureException();
   }
+}
+
+void KeepWindowProcedureException(std::exception_ptr error) {
+  if (!windowProcedureException) windowProcedureException = error;
+}
+
+void RethrowWindowProcedureException() {
+  if (!windowProcedureException) return;
+  std::exception_ptr error = nullptr;
+  std::swap(error, windowProcedureException);
+  std::rethrow_exception(error);
 }
 
 void NativeWake() {
