@@ -1,8 +1,8 @@
 # The Windows packages, made in the cross build's folder by one command:
 #   cpack -G "NSIS;ZIP"
 # giving mofron-VERSION-win64.exe (the installer) and mofron-VERSION-win64.zip
-# (the portable folder), or -win32 from a 32-bit build. The two lay the game out differently, each as one
-# install component:
+# (the portable folder), or -win32 from a 32-bit build, whose readme says
+# so. The two lay the game out differently, each as one install component:
 #   installed  bin\mofron.exe with its content in share\games\mofron\, the
 #              layout by which the game knows it is installed: it reads the
 #              content there and keeps the player's files in %APPDATA%\mofron,
@@ -15,6 +15,20 @@ include(WindowsResources)
 get_target_property(MOFRON_WIN_RUNTIME_DIR mofron RUNTIME_OUTPUT_DIRECTORY)
 set(MOFRON_WIN_INSTALLED_PROGRAM_FOLDER bin)
 set(MOFRON_WIN_INSTALLED_DATA share/games/mofron)
+
+# The installer is built for the program's own processor, so that it runs
+# wherever the program does (Wine without its 32-bit half included).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_MOFRON_NSIS_TARGET amd64-unicode)
+  set(MOFRON_WIN_EDITION_JA "64 ビット版の Windows 用です。32 ビット版の Windows には win32 のものを使います。")
+  set(MOFRON_WIN_EDITION_EN "For 64-bit Windows; 32-bit Windows takes the win32 packages.")
+else()
+  set(CPACK_SYSTEM_NAME win32)
+  set(CPACK_MOFRON_NSIS_TARGET x86-unicode)
+  set(MOFRON_WIN_EDITION_JA "32 ビット版の Windows 用です。64 ビット版の Windows では win64 のものを使います。")
+  set(MOFRON_WIN_EDITION_EN "For 32-bit Windows; 64-bit Windows takes the win64 packages.")
+endif()
 
 set(MOFRON_WIN_DOCS ${CMAKE_BINARY_DIR}/packaging/windows/README.txt)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -55,15 +69,6 @@ set(CPACK_PACKAGE_NAME mofron)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${MOFRON_PUBLISHER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spot-the-difference game for young children")
-# The installer is built for the program's own processor, so that it runs
-# wherever the program does (Wine without its 32-bit half included).
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(CPACK_SYSTEM_NAME win64)
-  set(CPACK_MOFRON_NSIS_TARGET amd64-unicode)
-else()
-  set(CPACK_SYSTEM_NAME win32)
-  set(CPACK_MOFRON_NSIS_TARGET x86-unicode)
-endif()
 set(CPACK_PACKAGE_FILE_NAME mofron-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY mofron)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY mofron)

@@ -10,8 +10,12 @@
 # brings the farewell, under which the game's clock runs on, and which ends
 # the program with the score file written
 # and fullscreen remembered in %APPDATA%\mofron\settings.ini, and logging
-# off saves the score with no dialog. Runs on a copy of the game folder, in
-# a private Wine prefix whose processes are all ended when the script ends.
+# off saves the score with no dialog. Every path the game names is written
+# as Windows writes it: the MCI sequencer is handed ...\dat\mofro.mid at
+# start-up, and a missing pair picture's error box names ...\cg\N.bmp,
+# backslashes only, a folder name with a space and Japanese kept whole.
+# Runs on a copy of the game folder, in a private Wine prefix whose
+# processes are all ended when the script ends.
 #   tests/e2e/win_backend.sh LINUX-BUILD-FOLDER   (its tools read the sound)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,6 +58,9 @@ xvfb=$!
 wait_until 10 test -s "$work/display" || fail "no X server"
 export DISPLAY=:$(cat "$work/display")
 wineboot --init > "$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "no Wine prefix"; }
+# A reader of message boxes' texts.
+x86_64-w64-mingw32-g++-posix -O1 -municode -static -o "$work/box_text.exe" "$here/win_box_text.cpp" ||
+  fail "the message box reader cannot be built"
 
 # click_at WINDOW X Y: a left press at the window's pixel.
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
@@ -94,7 +101,8 @@ start_pulse "$work/run" || fail "no sound server"
 parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
   > "$work/rec.raw" &
 recorder=$!
-wine "$game/mofron.exe" > "$work/game.log" 2>&1 &
+# Wine's MCI trace shows what the media player hands the sequencer.
+WINEDEBUG=-all,trace+mci wine "$game/mofron.exe" > "$work/game.log" 2>&1 &
 program=$!
 main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "no game window with the caption"
 read -r width height < <(size_of "$main")
@@ -179,6 +187,14 @@ echo "win_backend.sh: score file now: $(od -An -c "$game/dat/my.dat" | tr -s ' '
 # score and misses cleared.
 [ "${actual%x}" = $'E2E\r\n7\r\n1\r\n0\r\n0\r\n' ] || fail "the score file is not as saved"
 echo "win_backend.sh: farewell answered, exit status 0, score file written"
+# The start-up tune was opened by the name Windows gives it (the trace
+# writes each backslash twice).
+windows_game=$(winepath -w "$game" 2> /dev/null)
+tune=$(sed -n 's/.*mciSendStringW (L"open \\"\(.*mofro\.mid\)\\" type sequencer.*/\1/p' "$work/game.log" |
+  head -n 1 | sed 's/\\\\/\\/g')
+[ "$tune" = "$windows_game\dat\mofro.mid" ] ||
+  fail "the sequencer was handed '$tune', not '$windows_game\dat\mofro.mid': $(grep -a -m 3 mciSendStringW "$work/game.log")"
+echo "win_backend.sh: the sequencer was handed $tune"
 settings=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/mofron/settings.ini 2>/dev/null | head -n 1)
 [ -n "$settings" ] || fail "no settings.ini in %APPDATA%\\mofron"
 grep -q '^fullscreen=1' "$settings" || fail "settings.ini does not remember fullscreen: $(cat "$settings")"
@@ -199,3 +215,24 @@ wait "$program" || status=$?
 [ "$(cat "$game/dat/my.dat"; echo x)" = $'E2E\r\n7\r\n1\r\n0\r\n0\r\nx' ] ||
   fail "the score file was not saved at the session's end"
 echo "win_backend.sh: the session's end saved the score, exit status 0"
+
+# A pair picture that is missing, in a folder whose name has a space and
+# Japanese: its error box names it as Windows does, the game's folder, cg
+# and the file, with backslashes only.
+mv "$game" "$work/ゲーム フォルダ"
+game="$work/ゲーム フォルダ"
+windows_game=$(winepath -w "$game" 2> /dev/null)
+rm "$game"/cg/[0-9]*.bmp
+wine "$game/mofron.exe" > "$work/missing.log" 2>&1 &
+program=$!
+main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "no game window without the pair pictures"
+sleep 1
+read -r width height < <(size_of "$main")
+click_at "$main" $((width / 2)) $((height / 2))
+wait_window "モフロンちゃん" 30 > /dev/null || fail "no error box for the missing pictures"
+text=$(wine "$work/box_text.exe" 2> /dev/null) || fail "the error box's text cannot be read"
+echo "win_backend.sh: the error box says: $text"
+named="Cannot open file \"$windows_game\\cg\\"
+[[ "$text" == "$named"* && "${text#"$named"}" =~ ^[0-9]+a?\.bmp\"$ ]] ||
+  fail "the error box does not name $windows_game\\cg\\N.bmp"
+[[ "$text" != */* ]] || fail "the error box names a path with a forward slash"

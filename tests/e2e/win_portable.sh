@@ -69,6 +69,9 @@ mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 portable="$folder/$top"
 cmp -s "$source_dir/game/dat/my.dat" "$portable/dat/my.dat" || fail "the zip's score file is not the shipped one"
+# The readme names this zip, and the edition of Windows it is for.
+grep -q "$top.zip" "$portable/README.txt" || fail "README.txt does not name $top.zip"
+grep -q "For 64-bit Windows" "$portable/README.txt" || fail "README.txt does not say it is for 64-bit Windows"
 for file in $(cd "$win_build/game" && find cg dat -name '*.bmp' -o -name '*.wav' -o -name '*.mid'); do
   cmp -s "$win_build/game/$file" "$portable/$file" || fail "$file differs from the build's"
 done

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Runs the Windows unit test programs under Wine, each as a whole:
 #   tests/windows/run_unit_tests.sh [BUILD_DIR]   (default build-win64)
+#   tests/windows/run_unit_tests.sh --targets     the build targets they are
 # A private Wine prefix per run (no Mono or Gecko prompts), whose wineserver
 # is ended when the script ends, passed or not.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build-win64}
 programs=(platform_tests options_tests mixer_tests game_tests windows_tests)
+if [ "${1:-}" = --targets ]; then
+  printf '%s\n' "${programs[@]}" tools_tests
+  exit
+fi
+build=${1:-build-win64}
 for p in "${programs[@]}"; do
   [ -f "$build/tests/$p.exe" ] || { echo "run_unit_tests: $build/tests/$p.exe is missing" >&2; exit 1; }
 done
