@@ -8,6 +8,7 @@
 #include "platform/classes/Application.h"
 #include "platform/system/files/OneGameLock.h"
 #include "platform/system/messages/Events.h"
+#include "platform/system/messages/MessageLoop.h"
 #include "platform/system/module/Module.h"
 #include "platform/win32/Native.h"
 
@@ -19,11 +20,24 @@ void EndSession() {
   Application.EndSession();
 }
 
+// Under a window being moved, or its system menu, Windows runs its own
+// loop; from there the game's loop is run one pass at a time. An error is
+// reported as the game's loop reports it, and never leaves the window
+// procedure that runs the pass.
+void ModalLoopPass() {
+  try {
+    ProcessMessages();
+  } catch (...) {
+    Application.HandleException(&Application);
+  }
+}
+
 }  // namespace
 
 void UseSystemBackend() {
   NativeStartEvents();
   SetNativeSessionEndHandler(EndSession);
+  SetNativeModalLoopPass(ModalLoopPass);
   SetEventOps({NativeNowMs, NativeWaitForEvents, NativeWake});
   SetExeFolder(NativeExeFolder());
   UseWin32Screen();
