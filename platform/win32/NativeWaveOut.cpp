@@ -28,8 +28,9 @@ namespace {
 // rate), and enough of them that a busy machine does not run dry.
 constexpr int kPeriods = 4;
 constexpr std::uint32_t kPeriodFramesAt11025 = 256;
-// No period back for this long: the device has stopped playing.
-constexpr DWORD kStalledDeviceMs = 2000;
+// No period back for this long: the device has stopped playing (a loaded
+// machine can hold the whole sound path for a second or two).
+constexpr DWORD kStalledDeviceMs = 3000;
 // How often a lost device is looked for again.
 constexpr DWORD kReopenEveryMs = 500;
 

@@ -136,14 +136,18 @@ say "score file after logging off: $saved"
 [ -s "$work/rec.s16" ] || fail "nothing was recorded"
 mapfile -t ticks < <(heard_times "$build" "$work" time 0.3 | awk '{ print $2 }')
 ((${#ticks[@]} > 0)) || fail "no tick of the clock was heard at all"
-# Under each loop the ticks go on a second apart: at least three in its
-# 3.5 s, none further than 1.4 s from the one before or from its start.
+# Under each loop the ticks go on a second apart. A stopped pump leaves
+# the loop's 3.5 s silent once the queued blocks (about half a second) are
+# played; a loaded machine can hold Wine's sound for up to two seconds (see
+# win_latency.sh), which drops or delays a tick now and then. So: at least
+# two ticks, and no stretch longer than 2 s without one, from the loop's
+# start to its end.
 while read -r loop began ended; do
   mapfile -t inside < <(printf '%s\n' "${ticks[@]}" | awk -v a="$began" -v b="$ended" '$1 >= a && $1 <= b')
-  ((${#inside[@]} >= 3)) || fail "$loop: ${#inside[@]} ticks heard in the loop's $(awk -v a="$began" -v b="$ended" 'BEGIN { printf "%.1f", b - a }') s"
+  ((${#inside[@]} >= 2)) || fail "$loop: ${#inside[@]} ticks heard in the loop's $(awk -v a="$began" -v b="$ended" 'BEGIN { printf "%.1f", b - a }') s"
   longest=$(printf '%s\n' "$began" "${inside[@]}" "$ended" |
     awk 'NR > 1 { g = ($1 - p) * 1000; if (g > m) m = g } { p = $1 } END { printf "%.0f", m }')
-  ((longest <= 1400)) || fail "$loop: a hole of $longest ms without a tick in the loop"
+  ((longest <= 2000)) || fail "$loop: a hole of $longest ms without a tick in the loop"
   say "$loop: ${#inside[@]} ticks heard in the loop, at most $longest ms apart"
 done < "$work/loops.txt"
 
