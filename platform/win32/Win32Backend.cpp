@@ -32,7 +32,7 @@ void UseSystemBackend() {
   UseWin32WaveOut();
 }
 
-void ShutDownSystemBackend() {
+void ShutDownSystemBackend(int) {
   NativeMusicClose();
 }
 
