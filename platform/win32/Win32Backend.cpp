@@ -7,6 +7,7 @@
 #include "platform/Backend.h"
 #include "platform/classes/Application.h"
 #include "platform/system/files/OneGameLock.h"
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/messages/Events.h"
 #include "platform/system/module/Module.h"
 #include "platform/win32/Native.h"
@@ -19,13 +20,20 @@ void EndSession() {
   Application.EndSession();
 }
 
+std::string ExeFolder() {
+  std::string exe;
+  std::uint32_t error = 0;
+  if (!SystemExecutablePath(exe, error)) return ".";
+  return Utf8FromPath(PathFromUtf8(exe).parent_path());
+}
+
 }  // namespace
 
 void UseSystemBackend() {
   NativeStartEvents();
   SetNativeSessionEndHandler(EndSession);
   SetEventOps({NativeNowMs, NativeWaitForEvents, NativeWake});
-  SetExeFolder(NativeExeFolder());
+  SetExeFolder(ExeFolder());
   UseWin32Screen();
   UseWin32Dialogs();
   UseWin32Media();
