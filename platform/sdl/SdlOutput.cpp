@@ -10,6 +10,7 @@
 
 #include "platform/sdl/AudioThreadPriority.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/system/media/AudioMutex.h"
 #include "platform/system/media/OutputWatch.h"
 
 namespace {
@@ -70,7 +71,7 @@ struct SdlOutputShared {
   std::vector<Uint8> scratch;  // what the watcher plays into while lost
 
   // One feeder at a time: SDL's audio thread, or the watcher while lost.
-  std::mutex feedLock;
+  AudioMutex feedLock;
   SdlOutputLink* feeding = nullptr;  // whose device may feed; guarded by feedLock
 
   // The watcher's own: the device that plays, and a lost one still to close.

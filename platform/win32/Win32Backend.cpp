@@ -40,7 +40,7 @@ void UseSystemBackend() {
   UseWin32WaveOut();
 }
 
-void ShutDownSystemBackend() {
+void ShutDownSystemBackend(int) {
   NativeMusicClose();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 void SetWaveHeaderFlags(WAVEHDR& header, std::uint32_t set, std::uint32_t clear) {
   std::atomic_ref<std::uint32_t> flags(header.dwFlags);
