@@ -3,7 +3,6 @@
 the cut face, its licence and the music. Run:
     tests/web/test_site_assets.py SOURCE_DIR BUILD_DIR
 BUILD_DIR is a Linux build whose target `sounds` is made."""
-import os
 import re
 import struct
 import subprocess
