@@ -15,6 +15,10 @@ void NativeWake();  // from any thread
 void NativeStartEvents();
 // Logging off or shutting down: called on the GUI thread, once.
 void SetNativeSessionEndHandler(void (*handler)());
+// One pass of the program's own loop, run from a short timer while Windows
+// runs a modal loop of its own on the GUI thread (a window being moved or
+// sized, its system menu open), so that the game goes on meanwhile.
+void SetNativeModalLoopPass(void (*pass)());
 
 // A top-level window that shows a picture and reports what the player does.
 struct NativeWindow;

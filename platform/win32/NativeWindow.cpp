@@ -123,6 +123,23 @@ bool Handle(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lParam, LR
       return DpiChanged(window, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)), true;
     case WM_DISPLAYCHANGE:
       return DisplayChanged(window), true;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      NativeModalLoopEntered(window.handle);
+      return false;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      NativeModalLoopLeft(window.handle);
+      return false;
+    case WM_TIMER:
+      if (wParam != kModalPassTimer) return false;
+      RunNativeModalLoopPass();
+      return true;
+    case WM_SYSCOMMAND:
+      // Alt or F10 alone would put the window in the menu bar's loop, where
+      // it waits, looking frozen, for a menu it does not have; Alt+Space
+      // still opens the system menu.
+      return (wParam & 0xFFF0) == SC_KEYMENU && lParam == 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window.handle, &paint);
