@@ -11,6 +11,7 @@
 
 #include "platform/classes/Exception.h"
 #include "platform/render/TextRender.h"
+#include "platform/system/files/PathUnder.h"
 #include "platform/system/files/SystemFiles.h"
 #include "platform/win32/WideText.h"
 
@@ -24,8 +25,9 @@ using FontKey = std::tuple<int, bool, bool>;
 std::string ShippedFontFile() {
   std::string exe;
   std::uint32_t ignored = 0;
-  if (!SystemExecutablePath(exe, ignored)) return "fonts\\ipagp.ttf";
-  return Utf8FromPath(PathFromUtf8(exe).parent_path() / "fonts" / "ipagp.ttf");
+  const std::string folder =
+      SystemExecutablePath(exe, ignored) ? Utf8FromPath(PathFromUtf8(exe).parent_path()) : "";
+  return PathUnder(folder, {"fonts", "ipagp.ttf"});
 }
 
 struct FontCache {

@@ -163,7 +163,7 @@ bool Handle(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lParam, LR
   }
 }
 
-LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Respond(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -174,6 +174,15 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
       Handle(*window, message, wParam, lParam, result))
     return result;
   return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return Respond(handle, message, wParam, lParam);
+  } catch (...) {
+    KeepWindowProcedureException(std::current_exception());
+    return 0;
+  }
 }
 
 void RegisterClassOnce() {
