@@ -3,6 +3,7 @@
 // by its watcher while a lost device is opened again).
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -57,13 +58,6 @@ void FeedDevice(void* user, Uint8* stream, int length) {
   WidenScaledUnsigned8(device.narrow.data(), samples, SoundGain256(), stream);
 }
 
-int DeviceCount() {
-  if (!EnsureSdlAudio()) return 0;
-  auto lock = LockSdlAudio();
-  int count = lock ? SDL_GetNumAudioDevices(0) : 0;
-  return count < 0 ? 0 : count;
-}
-
 // Device 0, which the mixer opens unless told otherwise, is the default
 // output, as the first device is the preferred one on the system the game
 // was written for; so is the mapper. Opened by no name, the sound server
@@ -72,34 +66,35 @@ bool IsDefaultOutput(std::uint32_t id) {
   return id == WAVE_MAPPER || id == 0;
 }
 
-// SDL's name of a device, or of the default output where SDL tells it.
-std::string DeviceName(std::uint32_t id) {
-  auto lock = LockSdlAudio();
-  if (!lock) return "";
-  char* defaultName = nullptr;
-  SDL_AudioSpec spec;
-  if (IsDefaultOutput(id) && SDL_GetDefaultAudioInfo(&defaultName, &spec, 0) == 0 && defaultName) {
-    std::string name = defaultName;
-    SDL_free(defaultName);
-    return name;
-  }
-  const char* name = SDL_GetAudioDeviceName(IsDefaultOutput(id) ? 0 : int(id), 0);
-  return name ? name : "";
+// Answered from the outputs as SDL last listed them: loading a sound never
+// waits for SDL's audio, which a restarting server may hold for seconds.
+// While SDL's audio runs the default output is always there.
+int DeviceCount(const SdlOutputList& outputs) {
+  if (!outputs.started) return 0;
+  return std::max(1, static_cast<int>(outputs.names.size()));
 }
 
-bool KnownDevice(std::uint32_t id) {
-  int count = DeviceCount();
+// SDL's name of a device, or of the default output where SDL tells it.
+std::string DeviceName(const SdlOutputList& outputs, std::uint32_t id) {
+  if (IsDefaultOutput(id) && !outputs.defaultName.empty()) return outputs.defaultName;
+  std::size_t index = IsDefaultOutput(id) ? 0 : id;
+  return index < outputs.names.size() ? outputs.names[index] : "";
+}
+
+bool KnownDevice(const SdlOutputList& outputs, std::uint32_t id) {
+  int count = DeviceCount(outputs);
   if (count == 0) return false;
   return id == WAVE_MAPPER || id < static_cast<std::uint32_t>(count);
 }
 
 std::uint32_t GetNumDevs() {
-  return static_cast<std::uint32_t>(DeviceCount());
+  return static_cast<std::uint32_t>(DeviceCount(KnownSdlOutputs()));
 }
 
 MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
-  if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
-  std::string name = id == WAVE_MAPPER ? kMapperName : DeviceName(id);
+  SdlOutputList outputs = KnownSdlOutputs();
+  if (!KnownDevice(outputs, id)) return MMSYSERR_BADDEVICEID;
+  std::string name = id == WAVE_MAPPER ? kMapperName : DeviceName(outputs, id);
   std::strncpy(caps->szPname, name.c_str(), sizeof caps->szPname - 1);
   // SDL converts to whatever the hardware takes, so every device offers
   // both channel counts and all three rates, and none blocks its caller.
@@ -111,7 +106,7 @@ MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
 }
 
 MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
-  if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
+  if (!KnownDevice(KnownSdlOutputs(), id)) return MMSYSERR_BADDEVICEID;
   return IsPlayableFormat(format) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
 }
 
@@ -133,11 +128,8 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.callback = FeedDevice;
   want.userdata = device;
   device->narrow.resize(std::size_t{want.samples} * want.channels);
-  device->output = SdlOutput::Open(IsDefaultOutput(id) ? "" : DeviceName(id), want, nullptr);
-  if (!device->output) {
-    delete device;
-    return MMSYSERR_ALLOCATED;
-  }
+  device->output =
+      SdlOutput::Open(IsDefaultOutput(id) ? "" : DeviceName(KnownSdlOutputs(), id), want);
   *handle = device;
   return MMSYSERR_NOERROR;
 }
@@ -160,6 +152,7 @@ MMRESULT Close(HWAVEOUT handle) {
 }  // namespace
 
 void UseSdlWaveOut() {
+  StartSdlAudioInBackground();
   SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, PauseWaveOutDevice,
                  RestartWaveOutDevice, ResetWaveOutDevice, WaveOutDevicePosition, Close});
 }
