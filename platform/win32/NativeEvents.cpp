@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 
 #include <map>
+#include <utility>
 
 #include "platform/win32/Native.h"
 #include "platform/win32/NativeInternal.h"
@@ -22,6 +23,7 @@ void (*modalLoopPass)() = nullptr;
 // outermost.
 std::map<HWND, int> modalDepth;
 bool inModalPass = false;
+std::exception_ptr windowProcedureException;
 
 }  // namespace
 
@@ -50,7 +52,19 @@ void NativeDispatchMessages() {
     if (message.hwnd == nullptr) continue;  // a wake, or a stray thread message
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    RethrowWindowProcedureException();
   }
+}
+
+void KeepWindowProcedureException(std::exception_ptr error) {
+  if (!windowProcedureException) windowProcedureException = error;
+}
+
+void RethrowWindowProcedureException() {
+  if (!windowProcedureException) return;
+  std::exception_ptr error = nullptr;
+  std::swap(error, windowProcedureException);
+  std::rethrow_exception(error);
 }
 
 void NativeWake() {

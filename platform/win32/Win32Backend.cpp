@@ -7,6 +7,7 @@
 #include "platform/Backend.h"
 #include "platform/classes/Application.h"
 #include "platform/system/files/OneGameLock.h"
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/messages/Events.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/module/Module.h"
@@ -18,6 +19,13 @@ namespace {
 // the score is saved and no dialog waits.
 void EndSession() {
   Application.EndSession();
+}
+
+std::string ExeFolder() {
+  std::string exe;
+  std::uint32_t error = 0;
+  if (!SystemExecutablePath(exe, error)) return ".";
+  return Utf8FromPath(PathFromUtf8(exe).parent_path());
 }
 
 // Under a window being moved, or its system menu, Windows runs its own
@@ -39,14 +47,14 @@ void UseSystemBackend() {
   SetNativeSessionEndHandler(EndSession);
   SetNativeModalLoopPass(ModalLoopPass);
   SetEventOps({NativeNowMs, NativeWaitForEvents, NativeWake});
-  SetExeFolder(NativeExeFolder());
+  SetExeFolder(ExeFolder());
   UseWin32Screen();
   UseWin32Dialogs();
   UseWin32Media();
   UseWin32WaveOut();
 }
 
-void ShutDownSystemBackend() {
+void ShutDownSystemBackend(int) {
   NativeMusicClose();
 }
 
