@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMedia.h"
 #include "platform/sdl/SdlOutput.h"
+#include "platform/system/media/AudioMutex.h"
 #include "platform/system/media/SoundLevel.h"
 #include "platform/system/messages/Messages.h"
 
@@ -40,7 +41,7 @@ struct MusicOutput {
   std::string pendingPath;
   bool pendingPlay = false;
   // The audio thread renders while the GUI thread opens and stops files.
-  std::mutex lock;
+  AudioMutex lock;
 } music;
 
 // The synthesiser's own gain follows the player's mute and volume.

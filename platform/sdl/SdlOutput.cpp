@@ -13,6 +13,7 @@
 
 #include "platform/sdl/AudioThreadPriority.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/system/media/AudioMutex.h"
 #include "platform/system/media/OutputKeeper.h"
 
 namespace {
@@ -92,7 +93,7 @@ struct SdlOutputShared final : OutputDevice, std::enable_shared_from_this<SdlOut
   std::unique_ptr<OutputKeeper> keeper;
 
   // One feeder at a time: SDL's audio thread, or the watcher while lost.
-  std::mutex feedLock;
+  AudioMutex feedLock;
   SdlOutputLink* feeding = nullptr;  // whose device may feed; guarded by feedLock
 
   // The watcher's own: the device that plays, and a lost one still to close.

@@ -36,32 +36,26 @@ struct SdlWaveOutDevice : TWaveOutDevice {
   std::unique_ptr<SdlOutput> output;  // last, so that it stops first
 };
 
+// The device's bytes for this period; between blocks, or paused, it plays
+// silence. Mute and volume come after, on what leaves for the speakers:
+// the device has counted its bytes, so the mixer's positions and blocks
+// never see them.
 void PlayUnsigned8(SdlWaveOutDevice& device, Uint8* out, std::size_t bytes) {
   std::size_t played = device.Play(out, bytes);
-  // Between blocks, or paused, the device plays silence.
   std::memset(out + played, 128, bytes - played);
-  // Mute and volume touch only what leaves for the speakers, after the
-  // device counted its bytes: the mixer's positions and blocks never see them.
-  ScaleUnsigned8(out, bytes, SoundGain256());
-}
-
-// 8-bit silence (128) becomes 16-bit silence (0), and each step one 256th
-// of the range, so the sound is the same.
-void WidenUnsigned8(const Uint8* in, std::size_t samples, Uint8* out) {
-  for (std::size_t i = 0; i < samples; ++i) {
-    auto sample = static_cast<Sint16>((in[i] - 128) * 256);
-    std::memcpy(out + 2 * i, &sample, 2);
-  }
 }
 
 void FeedDevice(void* user, Uint8* stream, int length) {
   auto& device = *static_cast<SdlWaveOutDevice*>(user);
   auto bytes = static_cast<std::size_t>(length);
-  if (!device.widen) return PlayUnsigned8(device, stream, bytes);
+  if (!device.widen) {
+    PlayUnsigned8(device, stream, bytes);
+    return ScaleUnsigned8(stream, bytes, SoundGain256());
+  }
   std::size_t samples = bytes / 2;
   if (device.narrow.size() < samples) device.narrow.resize(samples);
   PlayUnsigned8(device, device.narrow.data(), samples);
-  WidenUnsigned8(device.narrow.data(), samples, stream);
+  WidenScaledUnsigned8(device.narrow.data(), samples, SoundGain256(), stream);
 }
 
 // Device 0, which the mixer opens unless told otherwise, is the default
