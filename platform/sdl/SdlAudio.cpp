@@ -49,7 +49,8 @@ bool InitWithOutput(const char* driver) {
 
 }  // namespace
 
-std::string SdlDefaultOutputLocked() {
+// Under the lock: the default output's name, where the driver tells it.
+static std::string SdlDefaultOutputLocked() {
   char* name = nullptr;
   SDL_AudioSpec spec;
   if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || name == nullptr) return {};

@@ -36,8 +36,6 @@ void SdlOutputsChanged();
 void ListSdlOutputsLocked(bool always);
 // Lists them again if they changed and the lock is free; never waits.
 void RelistSdlOutputsIfChanged();
-// Under the lock: the default output's name, where the driver tells it.
-std::string SdlDefaultOutputLocked();
 
 // Starts SDL's audio if it is not running; false, with SDL's error, if it
 // cannot. Under the lock.

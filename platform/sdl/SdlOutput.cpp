@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 // Closing at the end waits for SDL's audio thread, which a stuck server
 // may hold; the program ends anyway after this long.
 constexpr auto kCloseWait = 1s;
-// How often an output on the default device asks which device that is.
-constexpr std::int64_t kDefaultCheckMs = 100;
 constexpr std::size_t kScratchFrames = 1024;
 
 // The closes still running on their own threads, for SdlOutputsClosed.
@@ -84,7 +82,6 @@ struct SdlOutputShared final : OutputDevice, std::enable_shared_from_this<SdlOut
   void BeginOpen(const std::string& name, bool restart) override;
   Opening TakeOpen() override;
   bool ReportedStopped() override;
-  bool DefaultMoved() override;
   bool Listed(const std::string& name) override;
   void Drop() override;
   void Consume(std::size_t bytes) override;
@@ -104,8 +101,6 @@ struct SdlOutputShared final : OutputDevice, std::enable_shared_from_this<SdlOut
   SdlOutputLink* link = nullptr;
   SDL_AudioDeviceID stale = 0;
   SdlOutputLink* staleLink = nullptr;
-  std::string defaultName;  // the default output the device went to
-  std::int64_t nextDefaultCheckMs = 0;
 
   // The restarts of SDL's audio when this output last tried to open;
   // under SDL's audio lock.
@@ -118,7 +113,6 @@ struct SdlOutputShared final : OutputDevice, std::enable_shared_from_this<SdlOut
   bool attemptDone = false;
   SDL_AudioDeviceID opened = 0;
   SdlOutputLink* openedLink = nullptr;
-  std::string openedDefault;
   bool closed = false;
 
   std::mutex stopLock;
@@ -179,14 +173,12 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, const std::string& name,
              SDL_AudioDeviceID stale, SdlOutputLink* staleLink, bool restart) {
   auto* link = new SdlOutputLink{s, 0};
   SDL_AudioDeviceID id = 0;
-  std::string defaultName;
   {
     std::lock_guard audio(SdlAudioCalls());
     if (staleLink && StillOpen(stale, staleLink)) SDL_CloseAudioDevice(stale);
     delete staleLink;
     unsigned restarts = SdlAudioRestartsLocked();
     id = OpenLocked(*s, name, link, restart);
-    if (id != 0 && name.empty()) defaultName = SdlDefaultOutputLocked();
     ListSdlOutputsLocked(restarts != SdlAudioRestartsLocked());
   }
   if (id == 0) {
@@ -197,7 +189,6 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, const std::string& name,
   s->attemptDone = true;
   s->opened = id;
   s->openedLink = link;
-  s->openedDefault = std::move(defaultName);
   s->attemptChanged.notify_all();
   // SDL keeps its error text per thread, freed only for threads of its own.
   SDL_TLSCleanup();
@@ -225,7 +216,6 @@ OutputDevice::Opening SdlOutputShared::TakeOpen() {
   if (opened == 0) return Opening::kFailed;
   device = std::exchange(opened, 0);
   link = std::exchange(openedLink, nullptr);
-  defaultName = std::move(openedDefault);
   std::lock_guard feed(feedLock);
   feeding = link;
   return Opening::kOpened;
@@ -237,21 +227,6 @@ bool SdlOutputShared::ReportedStopped() {
   std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
   if (!audio || link == nullptr) return false;
   return !StillOpen(device, link) || SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
-}
-
-// Whether the user picked another default output than the one the device
-// went to. Some servers move a stream to the new default themselves; for
-// SDL's PulseAudio driver, which names the device it opens, the output has
-// to open again. Never waits for another output's open.
-bool SdlOutputShared::DefaultMoved() {
-  std::int64_t nowMs = NowMs();
-  if (nowMs < nextDefaultCheckMs) return false;
-  nextDefaultCheckMs = nowMs + kDefaultCheckMs;
-  std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
-  if (!audio) return false;
-  std::string now = SdlDefaultOutputLocked();
-  if (defaultName.empty()) defaultName = now;
-  return !now.empty() && now != defaultName;
 }
 
 // Where the lock is busy the output is taken to be there: an open that

@@ -46,7 +46,6 @@ class ScriptedDevice : public OutputDevice {
     return outcome_;
   }
   bool ReportedStopped() override { return stopped; }
-  bool DefaultMoved() override { return std::exchange(defaultMoved, false); }
   bool Listed(const std::string& name) override { return listed.count(name) != 0; }
   void Drop() override {
     playing = false;
@@ -60,7 +59,6 @@ class ScriptedDevice : public OutputDevice {
   };
   bool playing = false;
   bool stopped = false;
-  bool defaultMoved = false;
   std::set<std::string> listed;
   std::vector<Attempt> attempts;
   int drops = 0;
@@ -165,8 +163,8 @@ TEST(OutputKeeper, TellsALostDeviceFromASlowOrSleepingOne) {
 }
 
 // A device opened again after a loss (on a server that has just come
-// back, maybe not ready yet) is given a second, not five, for its first
-// request: one that never asks is given up in time and opened again.
+// back, maybe not ready yet) is given half a second, not five, for its
+// first request: one that never asks is given up in time and opened again.
 TEST(OutputKeeper, GivesUpAReopenedDeviceThatNeverAsks) {
   Machine machine;
   auto& out = machine.Add();
@@ -174,7 +172,7 @@ TEST(OutputKeeper, GivesUpAReopenedDeviceThatNeverAsks) {
   machine.RunUntil(6000);
   ASSERT_GE(out.lossesMs.size(), 3u);
   const std::int64_t gap = out.lossesMs[2] - out.lossesMs[1];
-  // A quarter second to the reopen, then its second, on 150 ms ticks.
+  // A quarter second to the reopen, then its half second, on 150 ms ticks.
   EXPECT_GE(gap, OutputWatch::kReopenMs + OutputWatch::kReopenedFirstRequestMs);
   EXPECT_LE(gap, OutputWatch::kReopenMs + OutputWatch::kReopenedFirstRequestMs + 200);
 }
@@ -269,32 +267,6 @@ TEST(OutputKeeper, ANamedOutputThatHasGoneGivesWayToTheDefault) {
     EXPECT_EQ(out.keeper->Name(), c.opened.back()) << c.name;
     EXPECT_TRUE(out.device->playing) << c.name;
     EXPECT_EQ(other.device->drops, 0) << c.name;
-  }
-}
-
-// Where the server does not move a stream to a new default output by
-// itself, the output on the default opens again at once, without a
-// restart; one on a named output stays where it is.
-TEST(OutputKeeper, FollowsANewDefaultOutputAtOnce) {
-  for (std::string name : {"", "USB"}) {
-    Machine machine;
-    auto& out = machine.Add(name);
-    out.device->listed.insert("USB");
-    std::int64_t movedAtMs = -1;
-    machine.each = [&](std::int64_t t) {
-      if (t == 1000) out.device->defaultMoved = true;
-      if (movedAtMs < 0 && !out.device->defaultMoved) movedAtMs = t;
-    };
-    machine.RunUntil(2000);
-    if (name.empty()) {
-      ASSERT_EQ(out.device->attempts.size(), 2u);
-      EXPECT_FALSE(out.device->attempts[1].restart);
-      EXPECT_LE(out.device->attempts[1].atMs, 1000 + OutputKeeper::kHealthyTickMs);
-      EXPECT_TRUE(out.device->playing);
-    } else {
-      EXPECT_EQ(out.device->attempts.size(), 1u);
-      EXPECT_EQ(out.device->drops, 0);
-    }
   }
 }
 

@@ -80,11 +80,6 @@ std::int64_t OutputKeeper::WhilePlaying(std::int64_t nowMs) {
     Lose(nowMs);
     return kBusyTickMs;
   }
-  if (name_.empty() && device_.DefaultMoved()) {
-    Lose(nowMs);
-    BeginOpen(nowMs, false);
-    return kBusyTickMs;
-  }
   return kHealthyTickMs;
 }
 

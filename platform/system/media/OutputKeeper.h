@@ -30,9 +30,6 @@ class OutputDevice {
   virtual Opening TakeOpen() = 0;
   // Whether the playing device's driver gave it up; never waits.
   virtual bool ReportedStopped() = 0;
-  // Whether the default output is now another than the one the device
-  // went to, where the server does not move the stream by itself.
-  virtual bool DefaultMoved() = 0;
   // Whether the sound system lists an output of this name.
   virtual bool Listed(const std::string& name) = 0;
   // The playing device is lost: it feeds nothing more.

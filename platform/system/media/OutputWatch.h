@@ -25,10 +25,11 @@ class OutputWatch {
   // null sink renders its first 2 s block before asking, and a sink that
   // slept to save power wakes first.
   static constexpr std::int64_t kFirstRequestMs = 5000;
-  // The same for a device opened again after a loss: shorter, since a
-  // stream opened on a server that is not ready yet may never ask, and
-  // the server that has just returned has already woken its sinks.
-  static constexpr std::int64_t kReopenedFirstRequestMs = 1000;
+  // The same for a device opened again after a loss: no more than the
+  // stall rule, since a stream opened on a server that has just returned
+  // and is not ready yet may never ask, and the next attempt should come
+  // as soon as it did before.
+  static constexpr std::int64_t kReopenedFirstRequestMs = kStallMs;
   // The spacing of the attempts to open the output again.
   static constexpr std::int64_t kReopenMs = 250;
   // A watcher's tick later than planned by this much means the whole
