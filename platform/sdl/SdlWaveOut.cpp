@@ -3,7 +3,6 @@
 // by its watcher while a lost device is opened again).
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -68,10 +67,9 @@ bool IsDefaultOutput(std::uint32_t id) {
 
 // Answered from the outputs as SDL last listed them: loading a sound never
 // waits for SDL's audio, which a restarting server may hold for seconds.
-// While SDL's audio runs the default output is always there.
+// A system where SDL lists no output at the start has no sound device.
 int DeviceCount(const SdlOutputList& outputs) {
-  if (!outputs.started) return 0;
-  return std::max(1, static_cast<int>(outputs.names.size()));
+  return outputs.started ? static_cast<int>(outputs.names.size()) : 0;
 }
 
 // SDL's name of a device, or of the default output where SDL tells it.
