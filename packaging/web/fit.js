@@ -4,8 +4,8 @@
 // picture crisp, and is used while it keeps at least kCrispShare of the
 // largest size: a child sees a big, slightly soft picture better than a
 // much smaller sharp one (a phone in landscape would lose a quarter).
-// Also: the fullscreen button, and a plain message where the browser
-// cannot play at all.
+// Also: the fullscreen button, and the program itself, or a plain message
+// where the browser cannot play it.
 "use strict";
 (function () {
   const kWidth = 400;
@@ -113,5 +113,13 @@
   document.addEventListener("selectstart", (e) => e.preventDefault());
   setUpFullscreen();
   fit();
-  window.mofronPage = { placement, fit, canPlay: canPlay() };
+  const playable = canPlay();
+  window.mofronPage = { placement, fit, canPlay: playable };
+  // The program only where it can run: elsewhere its loader would fail
+  // with a message less plain than the one above.
+  if (playable) {
+    const program = document.createElement("script");
+    program.src = "mofron.js";
+    document.body.appendChild(program);
+  }
 })();

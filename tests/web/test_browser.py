@@ -6,6 +6,8 @@ PulseAudio null sink and recorded.
 SITE_DIR is build-web/site; LINUX_BUILD_DIR holds the pictures and sounds
 the game was built with (game/cg, game/dat, assets/embedded), to compare
 the page's picture and sound with."""
+import re
+import shutil
 import sys
 import time
 import unittest
@@ -324,6 +326,28 @@ class BrowserGameTest(unittest.TestCase):
         self.assertEqual(len(dialogs), 1, dialogs)
         self.assertRegex(dialogs[0], r"[ぁ-んァ-ン一-龯]")
         self.assertRegex(dialogs[0], r"[A-Za-z]{4,}")
+
+    def test_a_damaged_picture_shows_the_error(self):
+        """The title's picture spoilt inside the site's data: the page says
+        so in the error box, in place of a blank or frozen page."""
+        damaged = self.work / "damaged-site"
+        shutil.copytree(SITE, damaged)
+        loader = (damaged / "mofron.js").read_text(encoding="utf-8")
+        entry = re.search(r'"filename":\s*"(/game/cg/start\.bmp)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)',
+                          loader)
+        self.assertIsNotNone(entry, "no cg/start.bmp in the site's data")
+        start, end = int(entry.group(2)), int(entry.group(3))
+        with open(damaged / "mofron.data", "r+b") as data:
+            data.seek(start)
+            data.write(b"not a picture".ljust(end - start, b"\0"))
+        server = SiteServer(damaged)
+        self.addCleanup(server.stop)
+        _, browser = self.open_page("damaged")
+        browser.driver.get(server.url)
+        text = browser.wait_for("""
+            const d = document.querySelector('#overlay:not([hidden]) .dialog');
+            return d && d.textContent;""", 30, what="the error box")
+        self.assertIn("start.bmp", text)
 
     def test_viewports_fit_whole_and_a_tap_lands_on_its_pixel(self):
         page, browser = self.open_page("viewports")

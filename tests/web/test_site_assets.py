@@ -101,8 +101,7 @@ class SiteAssetsTest(unittest.TestCase):
         for url in urls:
             with self.subTest(url=url):
                 self.assertNotRegex(url, r"^(/|[a-z]+:)", "only relative URLs work under any sub-path")
-                if url != "mofron.js":  # the program, built beside these
-                    self.assertTrue((self.site / url).is_file(), f"{url} is not in the site")
+                self.assertTrue((self.site / url).is_file(), f"{url} is not in the site")
 
     def test_icons_are_the_sizes_linked_and_the_touch_icon_is_opaque(self):
         for size in (32, 180, 192, 512):
