@@ -14,7 +14,7 @@ case $format in
   pei-i386) objdump=i686-w64-mingw32-objdump ;;
   *) echo "check_imports: $exe is no Windows program ($format)" >&2; exit 1 ;;
 esac
-allowed=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SHELL32.DLL USER32.DLL WINMM.DLL "
+allowed=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL IMM32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SHELL32.DLL USER32.DLL WINMM.DLL "
 mapfile -t dlls < <("$objdump" -p "$exe" | awk '/DLL Name:/ { print toupper($3) }')
 ((${#dlls[@]} > 0)) || { echo "check_imports: no imports read from $exe" >&2; exit 1; }
 status=0

@@ -9,7 +9,9 @@
 #endif
 
 // Where the system has flock (a lock on an open file that ends with it).
-#ifdef LOCK_EX
+// emscripten's flock takes every lock and holds none, as a browser has no
+// other process to keep out.
+#if defined(LOCK_EX) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <unistd.h>
 
