@@ -1,20 +1,15 @@
-#include "platform/system/files/OneGameLock.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
-#if __has_include(<sys/file.h>)
-#include <sys/file.h>
-#endif
-
-// Where the system has flock (a lock on an open file that ends with it).
-#ifdef LOCK_EX
+// The lock on POSIX: flock on an open file, which ends with the process.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#include "platform/system/files/OneGameLock.h"
 
 namespace {
 
@@ -49,9 +44,3 @@ OneGameLock TakeOneGameLock(const std::string& path) {
   WriteHolder(fd);
   return {true, 0};
 }
-#else
-// Without the operating system's file locks, every start plays.
-OneGameLock TakeOneGameLock(const std::string&) {
-  return {true, 0};
-}
-#endif
