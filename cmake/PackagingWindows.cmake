@@ -60,9 +60,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spot-the-difference game for young childr
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_MOFRON_NSIS_TARGET amd64-unicode)
+  set(CPACK_MOFRON_PROGRAM_FILES "$PROGRAMFILES64")
 else()
   set(CPACK_SYSTEM_NAME win32)
   set(CPACK_MOFRON_NSIS_TARGET x86-unicode)
+  # Program Files (x86) on a 64-bit Windows, where 32-bit programs go.
+  set(CPACK_MOFRON_PROGRAM_FILES "$PROGRAMFILES32")
 endif()
 set(CPACK_PACKAGE_FILE_NAME mofron-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY mofron)
@@ -80,7 +83,8 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${CMAKE_BINARY_DIR};mofron;portable;/\")\n"
   "endif()\n")
 
-# The installer's own template: per user, Unicode, in Japanese and English.
+# The installer's own template: per user (all users with /AllUsers), Unicode, in
+# Japanese and English.
 set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(CPACK_NSIS_DISPLAY_NAME "${MOFRON_PRODUCT_NAME}")
 set(CPACK_NSIS_PACKAGE_NAME "${MOFRON_PRODUCT_NAME}")
@@ -96,6 +100,10 @@ set(CPACK_MOFRON_KEPT_TEXT_JA
     "いちばんよい点数と設定は %APPDATA%\\mofron に残ります。アンインストールしても消えません。")
 set(CPACK_MOFRON_KEPT_TEXT_EN
     "The best score and the settings are kept in %APPDATA%\\mofron; uninstalling leaves them there.")
+set(CPACK_MOFRON_NOT_ADMIN_TEXT_JA
+    "/AllUsers (すべてのユーザー) のインストールには管理者の権限がいります。管理者として実行してください。")
+set(CPACK_MOFRON_NOT_ADMIN_TEXT_EN
+    "Installing for all users (/AllUsers) needs an administrator. Run the installer as administrator.")
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_MOFRON_LICENSE_PAGE
       "!insertmacro MUI_PAGE_LICENSE \"${CMAKE_BINARY_DIR}/packaging/windows/LICENSE.txt\"")
