@@ -41,10 +41,11 @@ function(mofron_windows_layout component program_folder data_folder)
   install(FILES ${PROJECT_SOURCE_DIR}/game/dat/my.dat DESTINATION ${data_folder}/dat
           COMPONENT ${component} EXCLUDE_FROM_ALL)
   # The font the game draws its texts with and the texts that go with it
-  # (its licence), beside the program as in the build.
+  # (its licence), and the mixer's settings, beside the program as in the
+  # build.
   install(DIRECTORY ${MOFRON_WIN_RUNTIME_DIR}/ DESTINATION ${program_folder}
           COMPONENT ${component} EXCLUDE_FROM_ALL
-          FILES_MATCHING PATTERN "*.ttf" PATTERN "*.txt"
+          FILES_MATCHING PATTERN "*.ttf" PATTERN "*.txt" PATTERN "MIXER.INI"
           PATTERN cg EXCLUDE PATTERN dat EXCLUDE PATTERN CMakeFiles EXCLUDE)
   install(FILES ${MOFRON_WIN_DOCS} DESTINATION . COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()

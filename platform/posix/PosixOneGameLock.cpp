@@ -1,4 +1,9 @@
 // The lock on POSIX: flock on an open file, which ends with the process.
+// emscripten's flock takes every lock and holds none, as a browser has no
+// other process to keep out: there every start plays.
+#include "platform/system/files/OneGameLock.h"
+
+#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -8,8 +13,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-
-#include "platform/system/files/OneGameLock.h"
 
 namespace {
 
@@ -44,3 +47,8 @@ OneGameLock TakeOneGameLock(const std::string& path) {
   WriteHolder(fd);
   return {true, 0};
 }
+#else
+OneGameLock TakeOneGameLock(const std::string&) {
+  return {true, 0};
+}
+#endif

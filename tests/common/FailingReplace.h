@@ -25,7 +25,8 @@ class BlockedCreate {
   std::string folder_;
 };
 
-#if __has_include(<sys/resource.h>)
+// emscripten has the call, but no limit it sets is ever kept.
+#if __has_include(<sys/resource.h>) && !defined(__EMSCRIPTEN__)
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -52,8 +53,8 @@ class NoBytesWritten {
   sighandler_t oldSignal_ = SIG_DFL;
 };
 #else
-// Windows has no file size limit that makes a write fail: the cases that
-// need one are left out there.
+// Windows and WebAssembly have no file size limit that makes a write fail:
+// the cases that need one are left out there.
 inline constexpr bool kWritesCanBeMadeToFail = false;
 class NoBytesWritten {};
 #endif

@@ -3,6 +3,10 @@
 # it in the middle of a game, on PulseAudio and on PipeWire (there with the
 # game's own choice of SDL driver, and with SDL's pipewire and pulseaudio
 # drivers named). In each case, from the title into a game:
+#   - only the effects' output is lost (the server ends the effects'
+#     stream, as when the output a player named goes away): the game music
+#     is heard throughout, in at least 90% of the 20 ms windows of the
+#     1.5 s after, and a miss pressed 1.5 s after the loss is heard;
 #   - the server is stopped and started again: once its sinks are back,
 #     the recorder is started again; the game's sound is heard again within
 #     2 s of the server's return, a miss pressed a second after the return
@@ -73,6 +77,17 @@ sleep 1.5   # the title music
 press title 200 150
 sleep 2.5   # the start jingle, then the game with its ticks and music
 stream_drivers > "$dir/drivers.txt" || fail "the server did not list the program's streams"
+
+# Only the effects' output lost, while the music plays on.
+record_monitor out "$dir/alone.s16" "$work/stamp_reads"
+sleep 0.5
+end_effects_stream || fail "the server did not end the effects' stream"
+lost=$EPOCHREALTIME
+note effects_lost
+sleep_until "$(awk -v l="$lost" 'BEGIN { printf "%.6f", l + 1.5 }')"
+press miss0 100 280
+sleep 1.2
+stop_recording
 
 note stopping
 restart_sound_server || fail "the sound server did not come back"
@@ -162,7 +177,7 @@ check_case() {
   [ "$drivers" = "$(cat "$dir/expected")" ] ||
     fail "the program's streams came through ${drivers:-no driver}, not $(cat "$dir/expected")"
   local rec
-  for rec in start back second; do
+  for rec in start alone back second; do
     [ -s "$dir/$rec.s16" ] && [ -s "$dir/$rec.s16.stamps" ] ||
       fail "nothing recorded in $rec.s16 (the recorder said: $(cat "$dir/$rec.s16.err" 2> /dev/null))"
   done
@@ -175,16 +190,34 @@ check_case() {
     fail "the recording of the game's start does not reach back a second before the click"
   ((title >= 50)) || fail "the title music is not heard before the click (${title}% of the second)"
 
+  # (0) Only the effects' output lost: the music plays on throughout, and
+  # the effects come back.
+  local alone lost_ms miss after
+  lost_ms=$(ms_in "$dir/alone.s16" "${at[effects_lost]}")
+  alone=$("$build/tests/heard_sounds" --stereo loud "$dir/alone.s16" "$lost_ms" \
+    "$((lost_ms + 1500))" 2> /dev/null) ||
+    fail "the recording ends before 1.5 s after the effects' stream was ended"
+  ((alone >= 90)) ||
+    fail "the music is not heard throughout while the effects' output was lost (${alone}% of 1.5 s)"
+  miss=$(heard "$dir/alone.s16" gya1 "${at[miss0]}")
+  [ -n "$miss" ] || fail "the miss pressed after the effects' output was lost is not heard" \
+    "$(missed "$dir/alone.s16" "${at[miss0]}")"
+  after=$(ms_between "${at[miss0]}" "$miss")
+  within "$after" -5 "$own_ms" || fail "the miss after the effects' loss is heard $after ms after its press"
+  echo "$label: the effects' stream ended: sound in ${alone}% of the 1.5 s after; a miss pressed" \
+    "$(ms_between "${at[effects_lost]}" "${at[miss0]}") ms after it heard $after ms after its press"
+
   # (a) The server's return: sound back within 2 s (the first sound in a
   # recording started after the return: no later than that), then the miss
   # right after its press.
-  local back_began first back_ms miss tick after
+  local back_began first back_ms tick
   back_began=$(recording_began "$dir/back.s16")
   first=$("$build/tests/heard_sounds" --stereo onsets "$dir/back.s16" 2> /dev/null | head -n 1)
   [ -n "$first" ] || fail "no sound after the server's return"
   first=$(at_wall "$dir/back.s16" "$first")
   back_ms=$(ms_between "${at[returned]}" "$first")
-  ((back_ms <= 2000)) || fail "the sound came back $back_ms ms after the server's return"
+  ((back_ms <= 2000)) || fail "the sound came back $back_ms ms after the server's return" \
+    "(at the latest: the recorder started $(ms_between "${at[returned]}" "$back_began") ms after it)"
   miss=$(heard "$dir/back.s16" gya1 "${at[miss]}")
   [ -n "$miss" ] ||
     fail "the miss pressed after the server's return is not heard $(missed "$dir/back.s16" "${at[miss]}")"

@@ -76,9 +76,10 @@ cp "$source_dir/game/dat/my.dat" "$work/shipped_my.dat"
   echo share/games/mofron/dat/my.dat
   echo README.txt
   [ ! -f "$source_dir/LICENSE" ] || echo LICENSE.txt
-  # The font and the texts that go with it, beside the program.
+  # The font and the texts that go with it, and the mixer's settings,
+  # beside the program.
   (cd "$win_build/game" && find . \( -path ./cg -o -path ./dat -o -path ./CMakeFiles \) -prune -o \
-    -type f \( -name '*.ttf' -o -name '*.txt' \) -printf 'bin/%P\n')
+    -type f \( -name '*.ttf' -o -name '*.txt' -o -name MIXER.INI \) -printf 'bin/%P\n')
   echo Uninstall.exe
 } | sort > "$work/expected.txt"
 start_pulse "$work/run" || fail "no sound server"

@@ -57,6 +57,8 @@ trap cleanup EXIT
 mkdir "$work/game"
 cp -r "$win_build/game/mofron.exe" "$win_build/game/cg" "$win_build/game/dat" "$work/game/"
 [ ! -d "$win_build/game/fonts" ] || cp -r "$win_build/game/fonts" "$work/game/"
+# The mixer's settings as shipped: the wave mapper.
+[ ! -f "$win_build/game/MIXER.INI" ] || cp "$win_build/game/MIXER.INI" "$work/game/"
 rm -f "$work"/game/dat/*.mid
 printf '\r\n0\r\n0\r\n0\r\n0\r\n' > "$work/game/dat/my.dat"
 wine_game_tools "$build" "$work" || fail "the test's tools could not be made"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The portable zip as a teacher uses it, under Wine on Xvfb: made by cpack
 # from the cross build, it holds one folder with the program, cg\, dat\,
-# the readme and the licences and nothing else; unpacked into a folder
+# MIXER.INI, the readme and the licences and nothing else; the shipped
+# MIXER.INI makes the game open the wave mapper (Wine's trace of
+# waveOutOpen, and device 0 without the file); unpacked into a folder
 # whose name has Japanese characters and spaces, it starts from elsewhere,
 # a game is played (the title compared with the Linux build's frame, a hit,
 # misses to the result screen, the farewell answered, exit status 0), and
@@ -57,7 +59,7 @@ zip="$work/pkg/$top.zip"
   echo README.txt
   [ ! -f "$source_dir/LICENSE" ] || echo LICENSE.txt
   (cd "$win_build/game" && find . \( -path ./cg -o -path ./dat -o -path ./CMakeFiles \) -prune -o \
-    -type f \( -name '*.ttf' -o -name '*.txt' \) -printf '%P\n')
+    -type f \( -name '*.ttf' -o -name '*.txt' -o -name MIXER.INI \) -printf '%P\n')
 } | sed "s|^|$top/|" | sort > "$work/expected.txt"
 unzip -Z1 "$zip" | grep -v '/$' | sort > "$work/zipped.txt"
 diff "$work/expected.txt" "$work/zipped.txt" ||
@@ -69,7 +71,7 @@ mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 portable="$folder/$top"
 cmp -s "$source_dir/game/dat/my.dat" "$portable/dat/my.dat" || fail "the zip's score file is not the shipped one"
-for file in $(cd "$win_build/game" && find cg dat -name '*.bmp' -o -name '*.wav' -o -name '*.mid'); do
+for file in MIXER.INI $(cd "$win_build/game" && find cg dat -name '*.bmp' -o -name '*.wav' -o -name '*.mid'); do
   cmp -s "$win_build/game/$file" "$portable/$file" || fail "$file differs from the build's"
 done
 
@@ -87,6 +89,29 @@ trap 'kill $game $recorder $stamper 2>/dev/null || true' EXIT
 
 start_wine "$prefix" || fail "no Wine prefix"
 appdata=$(wine_known_folder APPDATA) || fail "the user's folders are unknown"
+
+# The shipped MIXER.INI is read: the game opens the wave mapper (Wine's
+# trace of waveOutOpen gives the device, 4294967295 being WAVE_MAPPER),
+# where without the file it opens device 0.
+opened_device() {
+  local window
+  WINEDEBUG=trace+winmm wine "$portable/mofron.exe" > "$work/trace.txt" 2>&1 &
+  game=$!
+  window=$(wait_window "モフロンちゃんのさがしっこ？" 60) || return 1
+  wait_until 20 grep -q ':waveOutOpen ' "$work/trace.txt" || return 1
+  kill "$game"
+  wait "$game" 2> /dev/null || true
+  game=
+  wait_until 20 window_gone "$window" || return 1
+  sed -n 's/.*:trace:winmm:waveOutOpen ([^,]*, \([0-9]*\),.*/\1/p' "$work/trace.txt" | head -n 1
+}
+device=$(opened_device) || fail "no wave device opened with the shipped MIXER.INI"
+[ "$device" = 4294967295 ] || fail "with the shipped MIXER.INI the game opened wave device '$device', not the mapper"
+mv "$portable/MIXER.INI" "$work/MIXER.INI"
+device=$(opened_device) || fail "no wave device opened without MIXER.INI"
+mv "$work/MIXER.INI" "$portable/MIXER.INI"
+[ "$device" = 0 ] || fail "without MIXER.INI the game opened wave device '$device', not device 0"
+say "the shipped MIXER.INI is read: the game opens the wave mapper (device 0 without it)"
 linux_title_frame "$build" "$work" || fail "no Linux frame to compare with"
 # Started from another folder, as Explorer starts it from a double click.
 cd /

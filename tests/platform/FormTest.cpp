@@ -221,6 +221,11 @@ TEST_F(FormTest, WindowedControlGetsAHandleThatGoesWithIt) {
 // unanswered, a box asked for from then on is only written out, and the
 // application ends.
 TEST_F(FormTest, SessionEndRunsItsEventAndNoDialogWaitsAnyMore) {
+#ifdef __EMSCRIPTEN__
+  // Its capture closes the file that emscripten's Node file system then
+  // still writes standard error to: nothing printed would be seen.
+  GTEST_SKIP() << "GoogleTest cannot capture standard error under emscripten";
+#endif
   TestForm* form = CreateShownForm();
   form->OnEndSession = [](TObject*) {
     script.events.push_back("end session");

@@ -1,7 +1,8 @@
 // The one-game lock: a second take while the first is held is refused and
 // names the holder; the lock ends with the process that held it.
-// Only where the system has processes and flock the way these cases use them.
-#if __has_include(<sys/wait.h>)
+// Only where the system has processes and flock the way these cases use them
+// (WebAssembly has the headers, but neither).
+#if __has_include(<sys/wait.h>) && !defined(__EMSCRIPTEN__)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

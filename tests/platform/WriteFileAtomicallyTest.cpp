@@ -65,6 +65,7 @@ TEST_F(WriteFileAtomicallyTest, NeverTouchesAnotherProcesssFileBesideIt) {
 // removed by the next one; so is what a failed replace of this process
 // made, at once.
 TEST_F(WriteFileAtomicallyTest, RemovesWhatAFailedReplaceLeft) {
+  if (!kWritesCanBeMadeToFail) GTEST_SKIP() << "no write can be made to fail here";
   const std::string leftover = path_ + ".new-" + std::to_string(EndedProcess()) + "-3";
   WriteBytes(leftover, "half");
   WriteBytes(path_, "old");

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 void SetWaveHeaderFlags(WAVEHDR& header, std::uint32_t set, std::uint32_t clear) {
-  std::atomic_ref<std::uint32_t> flags(header.dwFlags);
-  std::uint32_t old = flags.load(std::memory_order_relaxed);
-  while (!flags.compare_exchange_weak(old, (old & ~clear) | set, std::memory_order_release)) {
+  std::uint32_t old = __atomic_load_n(&header.dwFlags, __ATOMIC_RELAXED);
+  while (!__atomic_compare_exchange_n(&header.dwFlags, &old, (old & ~clear) | set, true,
+                                      __ATOMIC_RELEASE, __ATOMIC_RELAXED)) {
   }
 }
 

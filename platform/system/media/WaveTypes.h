@@ -78,9 +78,11 @@ struct WAVEHDR {
   std::uintptr_t reserved;
 };
 
+// The flags are shared with the sound device's thread. The compilers' own
+// atomic built-ins, since the libc++ that emscripten ships has no
+// std::atomic_ref.
 inline std::uint32_t WaveHeaderFlags(const WAVEHDR& header) {
-  return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(header.dwFlags))
-      .load(std::memory_order_acquire);
+  return __atomic_load_n(&header.dwFlags, __ATOMIC_ACQUIRE);
 }
 
 constexpr std::uint32_t TIME_MS = 0x0001;

@@ -10,6 +10,10 @@
 #   stream_drivers        prints, for each playback stream the server has
 #                         now, the SDL driver it came through (pulseaudio,
 #                         pipewire or alsa), one a line
+#   end_effects_stream    has the server end the program's effects stream
+#                         (the one not at the music's 44100 Hz), as when
+#                         the output it plays on goes away; fails when there
+#                         is none
 #   expected_driver NAMED prints the driver the program should use: the one
 #                         named (SDL_AUDIODRIVER), else the program's own
 #                         choice: PipeWire's own driver where PipeWire
@@ -21,6 +25,25 @@ stream_drivers() {
     /^Sink Input #/ { flush(); ++n; api = server == "pulse" ? "pulseaudio" : "pipewire" }
     /^[ \t]*client\.api = / { split($0, v, "\""); api = v[2] == "pipewire-pulse" ? "pulseaudio" : v[2] }
     END { flush() }'
+}
+
+end_effects_stream() {
+  local found input object
+  found=$(pactl list sink-inputs | awk '
+    function flush() { if (input != "" && effects) print input, object; input = "" }
+    /^Sink Input #/ { flush(); input = substr($3, 2); object = ""; effects = 0 }
+    /Sample Specification:/ { effects = !/ 44100Hz/ }
+    /^[ \t]*object\.id = / { split($0, v, "\""); object = v[2] }
+    END { flush() }' | head -n 1)
+  read -r input object <<< "$found"
+  [ -n "$input" ] || return 1
+  if [ "$SOUND_SERVER" = pipewire ]; then
+    pw-cli destroy "$object" > /dev/null
+  else
+    # PulseAudio's own command line, which pactl lacks a kill for.
+    pactl load-module module-cli-protocol-unix > /dev/null &&
+      pacmd kill-sink-input "$input" > /dev/null
+  fi
 }
 
 expected_driver() {
