@@ -21,11 +21,14 @@ set(MOFRON_WIN_INSTALLED_DATA share/games/mofron)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_MOFRON_NSIS_TARGET amd64-unicode)
+  set(CPACK_MOFRON_PROGRAM_FILES "$PROGRAMFILES64")
   set(MOFRON_WIN_EDITION_JA "64 ビット版の Windows 用です。32 ビット版の Windows には win32 のものを使います。")
   set(MOFRON_WIN_EDITION_EN "For 64-bit Windows; 32-bit Windows takes the win32 packages.")
 else()
   set(CPACK_SYSTEM_NAME win32)
   set(CPACK_MOFRON_NSIS_TARGET x86-unicode)
+  # Program Files (x86) on a 64-bit Windows, where 32-bit programs go.
+  set(CPACK_MOFRON_PROGRAM_FILES "$PROGRAMFILES32")
   set(MOFRON_WIN_EDITION_JA "32 ビット版の Windows 用です。64 ビット版の Windows では win64 のものを使います。")
   set(MOFRON_WIN_EDITION_EN "For 32-bit Windows; 64-bit Windows takes the win64 packages.")
 endif()
@@ -86,7 +89,8 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${CMAKE_BINARY_DIR};mofron;portable;/\")\n"
   "endif()\n")
 
-# The installer's own template: per user, Unicode, in Japanese and English.
+# The installer's own template: per user (all users with /AllUsers), Unicode, in
+# Japanese and English.
 set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(CPACK_NSIS_DISPLAY_NAME "${MOFRON_PRODUCT_NAME}")
 set(CPACK_NSIS_PACKAGE_NAME "${MOFRON_PRODUCT_NAME}")
@@ -102,6 +106,10 @@ set(CPACK_MOFRON_KEPT_TEXT_JA
     "いちばんよい点数と設定は %APPDATA%\\mofron に残ります。アンインストールしても消えません。")
 set(CPACK_MOFRON_KEPT_TEXT_EN
     "The best score and the settings are kept in %APPDATA%\\mofron; uninstalling leaves them there.")
+set(CPACK_MOFRON_NOT_ADMIN_TEXT_JA
+    "/AllUsers (すべてのユーザー) のインストールには管理者の権限がいります。管理者として実行してください。")
+set(CPACK_MOFRON_NOT_ADMIN_TEXT_EN
+    "Installing for all users (/AllUsers) needs an administrator. Run the installer as administrator.")
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_MOFRON_LICENSE_PAGE
       "!insertmacro MUI_PAGE_LICENSE \"${CMAKE_BINARY_DIR}/packaging/windows/LICENSE.txt\"")

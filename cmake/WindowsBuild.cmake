@@ -24,3 +24,4 @@ set(MOFRON_FONT_FILE /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf CACHE FI
     "IPA P Gothic")
 set(MOFRON_FONT_LICENCE /usr/share/doc/fonts-ipafont-gothic/copyright CACHE FILEPATH
     "Its licence text")
+include(WindowsDelayImports)

@@ -45,8 +45,19 @@ void CopyShippedFile(const fs::path& shipped, const fs::path& target) {
 
 }  // namespace
 
+// A file in it that the system will not let be replaced (on Windows, one
+// marked read-only, as a copy from a disc or a zip may leave the score)
+// would fail every save there: the folder counts as read-only then.
 bool FolderCanBeWritten(const std::string& folder) {
-  return SystemFolderWritable(folder);
+  if (!SystemFolderWritable(folder)) return false;
+  std::error_code error;
+  for (fs::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code ignored;
+    if (it->is_regular_file(ignored) && SystemRefusesToReplace(Utf8FromPath(it->path())))
+      return false;
+  }
+  return !error;
 }
 
 GameFiles LocateGameFiles(const std::string& exeFolder, FolderWritableCheck canWrite) {

@@ -23,6 +23,8 @@ struct GameFiles {
 // PREFIX/games/mofron reads PREFIX/share/games/mofron.
 inline constexpr const char* kInstalledDataFolder = "share/games/mofron";
 
+// Whether the player's files in the folder can be replaced: the folder can
+// be written and no file in it is one the system refuses to replace.
 using FolderWritableCheck = bool (*)(const std::string& folder);
 bool FolderCanBeWritten(const std::string& folder);
 

@@ -1,7 +1,5 @@
 #include "options/UserFolders.h"
 
-#include <cstdlib>
-
 #include "platform/system/files/SystemFiles.h"
 
 namespace {
@@ -17,8 +15,6 @@ std::filesystem::path UserConfigFolder() {
 }
 
 std::filesystem::path OneGameLockFile() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/')
-    return std::filesystem::path(runtime) / "mofron.lock";
-  return UserDataFolder() / "mofron.lock";
+  const std::filesystem::path runtime = SystemUserRuntimeBase();
+  return (runtime.empty() ? UserDataFolder() : runtime) / "mofron.lock";
 }

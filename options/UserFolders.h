@@ -12,5 +12,7 @@ std::filesystem::path UserDataFolder();
 // %APPDATA%\mofron.
 std::filesystem::path UserConfigFolder();
 // Where one player's running game holds its lock: the runtime folder
-// ($XDG_RUNTIME_DIR/mofron.lock), else the data folder.
+// ($XDG_RUNTIME_DIR/mofron.lock), else the data folder (always so on
+// Windows, which has no runtime folder and where Wine passes the Unix
+// variable on).
 std::filesystem::path OneGameLockFile();

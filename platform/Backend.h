@@ -23,5 +23,10 @@ void ShutDownSystemBackend(int status);
 // One game per player at a time, held by a lock on lockFile. When another
 // game of the same player runs, its window is brought to the front where the
 // desktop allows it, one line on standard error says so, and this process
-// ends with status 0.
+// ends with status 0. The same for every back end (platform/OneGame.cpp).
 void EndIfAnotherGameRuns(const std::string& lockFile);
+
+// Each back end's own share of the above: brings the main window of the
+// process `holder` (0 when unknown) to the front, true when it found one,
+// and lets go of what this start opened, for the process ends right after.
+bool HandOverToRunningGame(long holder);

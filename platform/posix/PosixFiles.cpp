@@ -54,7 +54,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
-std::string RenameOver(const std::string& from, const std::string& to) {
+std::string RenameOver(const std::string& from, const std::string& to, bool& held) {
+  held = false;
   std::error_code renamed;
   std::filesystem::rename(from, to, renamed);
   return renamed ? renamed.message() : std::string();
@@ -89,12 +90,22 @@ bool ProcessHasEnded(unsigned long number) {
   return kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
 }
 
+bool SystemRefusesToReplace(const std::string&) {
+  return false;
+}
+
 bool SystemFolderWritable(const std::string& folder) {
   return access(folder.c_str(), W_OK) == 0;
 }
 
 std::filesystem::path SystemUserDataBase() {
   return BaseFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::filesystem::path SystemUserRuntimeBase() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return runtime;
+  return {};
 }
 
 std::filesystem::path SystemUserConfigBase() {

@@ -1,11 +1,8 @@
 #include <SDL.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/Backend.h"
-#include "platform/system/files/OneGameLock.h"
 
 #ifdef MOFRON_HAVE_X11
 #include <X11/Xatom.h>
@@ -101,15 +98,8 @@ bool OnX11() {
 
 }  // namespace
 
-void EndIfAnotherGameRuns(const std::string& lockFile) {
-  const OneGameLock lock = TakeOneGameLock(lockFile);
-  if (lock.taken) return;
-  const bool shown = OnX11() && BringToFront(lock.holder);
-  std::fprintf(stderr, "The game is already running (process %ld)%s.\n", lock.holder,
-               shown ? "; its window is brought to the front" : "");
+bool HandOverToRunningGame(long holder) {
+  const bool shown = OnX11() && BringToFront(holder);
   SDL_Quit();
-  // Nothing of this start needs saving, and the back end's threads are
-  // running already: the process ends here without unwinding them.
-  std::fflush(stderr);
-  std::_Exit(EXIT_SUCCESS);
+  return shown;
 }

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+// DLLs are loaded from System32 only, never from the program's folder or
+// the current one. Done before the program's own constructors; called again
+// when the back end starts, which does nothing more.
+void NativeKeepLoaderToSystem32();
+
 // The GUI thread's waiting and waking.
 std::uint32_t NativeNowMs();
 void NativeWaitForEvents(std::uint32_t timeoutMs);
@@ -89,3 +94,9 @@ bool NativeMusicOpen(const std::string& path, std::string& error);
 void NativeMusicPlay();
 void NativeMusicStop();
 void NativeMusicClose();
+
+// Brings the main window of the process (its visible top-level window that
+// no other owns), or the box that window shows, to the front; restores it
+// when minimized. False when the process has no such window or the system
+// kept it from the front.
+bool BringNativeProcessWindowToFront(long processId);

@@ -1,12 +1,8 @@
 // Puts every platform service on the Windows API, for the real program.
 #include "platform/win32/Win32Backend.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/Backend.h"
 #include "platform/classes/Application.h"
-#include "platform/system/files/OneGameLock.h"
 #include "platform/system/files/SystemFiles.h"
 #include "platform/system/messages/Events.h"
 #include "platform/system/messages/MessageLoop.h"
@@ -43,6 +39,7 @@ void ModalLoopPass() {
 }  // namespace
 
 void UseSystemBackend() {
+  NativeKeepLoaderToSystem32();
   NativeStartEvents();
   SetNativeSessionEndHandler(EndSession);
   SetNativeModalLoopPass(ModalLoopPass);
@@ -58,14 +55,6 @@ void ShutDownSystemBackend(int) {
   NativeMusicClose();
 }
 
-// Where the system's file locks are there, a second start ends at once; the
-// running window is not looked for here.
-void EndIfAnotherGameRuns(const std::string& lockFile) {
-  const OneGameLock lock = TakeOneGameLock(lockFile);
-  if (lock.taken) return;
-  std::fprintf(stderr, "The game is already running (process %ld).\n", lock.holder);
-  // Nothing of this start needs saving, and the back end's threads are
-  // running already: the process ends here without unwinding them.
-  std::fflush(stderr);
-  std::_Exit(EXIT_SUCCESS);
+bool HandOverToRunningGame(long holder) {
+  return holder != 0 && BringNativeProcessWindowToFront(holder);
 }

@@ -48,12 +48,33 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 }
 
 // A plain rename fails on Windows when the target exists; this one replaces
-// it in one step and returns only once the move is on the disk.
-std::string RenameOver(const std::string& from, const std::string& to) {
+// it in one step and returns only once the move is on the disk. A program
+// that has the target open without sharing its deletion makes it fail with
+// a sharing or lock violation, or with access denied, which a read-only
+// target also gives: that one is no hold.
+std::string RenameOver(const std::string& from, const std::string& to, bool& held) {
+  held = false;
   if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return {};
-  return SystemWords(GetLastError());
+  const DWORD error = GetLastError();
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      held = true;
+      break;
+    case ERROR_ACCESS_DENIED:
+      held = !SystemRefusesToReplace(to);
+      break;
+  }
+  return SystemWords(error);
+}
+
+bool SystemRefusesToReplace(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::string WriteNewFileThrough(const std::string& path, const std::string& bytes, bool& created) {
@@ -107,6 +128,10 @@ std::filesystem::path SystemUserDataBase() {
 
 std::filesystem::path SystemUserConfigBase() {
   return RoamingAppData();
+}
+
+std::filesystem::path SystemUserRuntimeBase() {
+  return {};
 }
 
 bool SystemExecutablePath(std::string& path, std::uint32_t& error) {

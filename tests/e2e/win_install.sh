@@ -13,7 +13,12 @@
 # lib/wine_game.sh); the best score must be in
 # %APPDATA%\mofron\my.dat with CR LF line ends and the install folder
 # unchanged. Last, the silent uninstall removes the folder, the shortcut and
-# the entry, and keeps the score.
+# the entry, and keeps the score. Then the same installer, run with
+# /S /AllUsers as a school's administrator runs it (Wine's user is an
+# administrator; the refusal for anyone else is not tried here), puts the
+# same files into %ProgramFiles%\mofron, the shortcut into all users' Start
+# menu and the entry into HKLM, registered to uninstall with /AllUsers,
+# which then removes all three and leaves the player's score.
 #   tests/e2e/win_install.sh LINUX-BUILD [WINDOWS-BUILD]
 # The Linux build gives the frame to compare with and the tools that find
 # sounds in a recording; the Windows build defaults to build-win64 beside
@@ -164,6 +169,42 @@ wait_until 60 install_gone ||
 if wine reg query "$key" > /dev/null 2>&1; then fail "the installed-apps entry is still there"; fi
 cmp -s "$work/score.kept" "$score" || fail "the uninstall did not keep %APPDATA%\\mofron\\my.dat"
 say "uninstalled: folder, shortcut and entry gone, the score kept"
+
+# --- for all users (a school's administrator; Wine's user is one) ------------
+wine "$installer" /S /AllUsers > "$work/installer_all.txt" 2>&1 ||
+  fail "the silent install for all users failed: $(cat "$work/installer_all.txt")"
+program_files=$(wine_known_folder ProgramFiles) && program_data=$(wine_known_folder ProgramData) ||
+  fail "the computer's folders are unknown"
+all="$program_files/mofron"
+all_shortcut="$program_data/Microsoft/Windows/Start Menu/Programs/モフロンちゃんのさがしっこ？.lnk"
+[ -d "$all" ] || fail "nothing installed in %ProgramFiles%\\mofron"
+(cd "$all" && find . -type f -printf '%P\n' | sort) > "$work/installed_all.txt"
+diff "$work/expected.txt" "$work/installed_all.txt" ||
+  fail "the all-users install folder does not hold what was built (< expected, > installed)"
+[ ! -e "$inst" ] && [ ! -e "$shortcut" ] || fail "the all-users install wrote into the user's own folders"
+all_program_win=$(winepath -w "$all/bin/mofron.exe" 2> /dev/null | tr -d '\r')
+[ -s "$all_shortcut" ] || fail "no Start-menu shortcut for all users"
+strings -a "$all_shortcut" | grep -qixF "$all_program_win" ||
+  fail "the all-users shortcut does not point at $all_program_win"
+machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\mofron'
+if wine reg query "$key" > /dev/null 2>&1; then fail "the all-users install wrote the user's entry"; fi
+wine reg export "$machine_key" "$work/entry_all.reg" /y > /dev/null 2>&1 ||
+  fail "no installed-apps entry $machine_key"
+iconv -f UTF-16 -t UTF-8 "$work/entry_all.reg" | tr -d '\r' > "$work/entry.txt"
+all_uninstaller_win=${all_program_win%\\bin\\mofron.exe}'\Uninstall.exe'
+[ "$(value UninstallString)" = "\"\\\"$(escaped "$all_uninstaller_win")\\\" /AllUsers\"" ] ||
+  fail "all users' UninstallString: $(value UninstallString)"
+[ "$(value DisplayName)" = '"モフロンちゃんのさがしっこ？"' ] || fail "all users' DisplayName: $(value DisplayName)"
+say "installed for all users: $(wc -l < "$work/installed_all.txt") files in %ProgramFiles%\\mofron," \
+  "the shortcut in all users' Start menu, the entry in HKLM"
+wine "$all/Uninstall.exe" /S /AllUsers > "$work/uninstaller_all.txt" 2>&1 ||
+  fail "the silent uninstall for all users failed"
+all_gone() { [ ! -e "$all" ]; }
+wait_until 60 all_gone || fail "the all-users install folder is still there: $(cd "$all" && find . | paste -sd ' ')"
+[ ! -e "$all_shortcut" ] || fail "the all-users Start-menu shortcut is still there"
+if wine reg query "$machine_key" > /dev/null 2>&1; then fail "the HKLM entry is still there"; fi
+cmp -s "$work/score.kept" "$score" || fail "the all-users uninstall touched %APPDATA%\\mofron\\my.dat"
+say "uninstalled for all users: folder, shortcut and HKLM entry gone, the player's score kept"
 stop_wine || fail "Wine processes were left"
 INSIDE
 

@@ -13,7 +13,12 @@ TEST(UserFoldersTest, OneGameLockLivesInTheRuntimeFolderElseTheDataFolder) {
   ScopedEnv data(kDataHomeVariable, VariableText(dataHome));
   {
     ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
+#ifdef _WIN32
+    // Windows has no runtime folder; Wine passes the Unix variable on.
+    EXPECT_EQ(OneGameLockFile(), dataHome / "mofron" / "mofron.lock");
+#else
     EXPECT_EQ(OneGameLockFile(), std::filesystem::path("/run/user/1000/mofron.lock"));
+#endif
   }
   for (const char* unusable : {"", "relative/run"}) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", std::string(unusable));

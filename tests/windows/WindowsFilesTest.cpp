@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "game/ScoreFile.h"
@@ -103,6 +105,50 @@ TEST_F(WindowsFilesTest, AFileHeldOpenIsNotReplacedAndKeepsItsBytes) {
   EXPECT_FALSE(failure->reason.empty());
   EXPECT_EQ(Bytes(target), "kept");
   EXPECT_EQ(Names(root_), std::vector<std::string>{"held.dat"}) << "nothing left beside it";
+}
+
+// A hold that passes within the retry's time (a virus scanner reading the
+// new score) costs the save nothing: the rename is tried again and the
+// file gets the new bytes.
+TEST_F(WindowsFilesTest, AFileHeldForAMomentIsReplacedOnceItIsLetGo) {
+  const fs::path target = root_ / "my.dat";
+  std::ofstream(target, std::ios::binary) << "old best";
+  std::optional<HeldFile> held(std::in_place, target);
+  ASSERT_TRUE(held->IsHeld());
+  std::thread letGo([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    held.reset();
+  });
+  const std::optional<TReplaceFailure> failure = WriteFileAtomically(Utf8(target), "new best");
+  letGo.join();
+  EXPECT_FALSE(failure) << failure->reason;
+  EXPECT_EQ(Bytes(target), "new best");
+  EXPECT_EQ(Names(root_), std::vector<std::string>{"my.dat"}) << "nothing left beside it";
+}
+
+// A score file marked read-only in a folder that can be written would fail
+// every save there: it is kept in %APPDATA%\mofron as for a read-only
+// folder, starting from the player's own score.
+TEST_F(WindowsFilesTest, AReadOnlyScoreFileSendsTheScoreToAppData) {
+  const fs::path exe = root_ / "portable";
+  fs::create_directories(exe / "dat");
+  const fs::path shipped = exe / "dat" / "my.dat";
+  std::ofstream(shipped, std::ios::binary) << "Mine\r\n42\r\n1\r\n0\r\n0\r\n";
+  fs::permissions(shipped,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ASSERT_TRUE(SystemRefusesToReplace(Utf8(shipped)));
+  const ScopedEnv dataHome(kDataHomeVariable, VariableText(root_ / "appdata"));
+  UseGameFiles(LocateGameFiles(Utf8(exe)));
+  const std::string score = PlayerFilePath(kScoreFileName);
+  fs::permissions(shipped, fs::perms::owner_write, fs::perm_options::add);
+
+  EXPECT_EQ(score, Utf8(root_ / "appdata" / "mofron" / "my.dat"));
+  EXPECT_EQ(Bytes(score), "Mine\r\n42\r\n1\r\n0\r\n0\r\n");
+  tmy record{"Mine", 43, 1, 43, 0};
+  WriteScoreFile(score, record);
+  EXPECT_EQ(Bytes(root_ / "appdata" / "mofron" / "my.dat"), FormatScoreFile(record));
+  EXPECT_EQ(Bytes(shipped), "Mine\r\n42\r\n1\r\n0\r\n0\r\n");
 }
 
 // A read-only program folder sends the score to %APPDATA%\mofron, made from

@@ -11,8 +11,16 @@
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // Renames `from` over `to`, replacing a file already there in one step.
-// Empty when done, else the system's words for what went wrong.
-std::string RenameOver(const std::string& from, const std::string& to);
+// Empty when done, else the system's words for what went wrong; held then
+// says whether another program's hold on `to` is what stopped it (Windows
+// refuses to replace a file that is open without sharing its deletion),
+// which may pass in a moment.
+std::string RenameOver(const std::string& from, const std::string& to, bool& held);
+
+// Whether the system refuses to replace the file whatever its folder allows
+// (Windows' read-only mark; no file is so on POSIX, where the folder alone
+// decides). False for a file that is not there.
+bool SystemRefusesToReplace(const std::string& path);
 
 // Creates path, which must not be there yet, writes bytes to it and returns
 // once they are on the disk. Empty when done, else the system's words for
@@ -35,6 +43,11 @@ bool SystemFolderWritable(const std::string& folder);
 // %APPDATA% on Windows.
 std::filesystem::path SystemUserDataBase();
 std::filesystem::path SystemUserConfigBase();
+
+// The folder that lives as long as the user's login, for what a running
+// program keeps: $XDG_RUNTIME_DIR when set and absolute on Linux; empty
+// where there is none (Windows has no such folder).
+std::filesystem::path SystemUserRuntimeBase();
 
 // The running executable's full path, or false with a system error code.
 bool SystemExecutablePath(std::string& path, std::uint32_t& error);

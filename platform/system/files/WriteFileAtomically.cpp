@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/system/files/HeldFileRetry.h"
 #include "platform/system/files/SystemFiles.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ std::optional<TReplaceFailure> WriteFileAtomically(const std::string& path,
   bool created = false;
   std::string reason = WriteNewFileThrough(temporary, bytes, created);
   if (reason.empty()) {
-    reason = RenameOver(temporary, path);
+    reason = RetryWhileHeld([&](bool& held) { return RenameOver(temporary, path, held); }, SleepMs);
     if (reason.empty()) {
       SyncFolder(Utf8FromPath(PathFromUtf8(path).parent_path()));
       RemoveLeftovers(PathFromUtf8(path));

@@ -5,7 +5,8 @@
 // through too. So a killed process, a full disk or a power cut leaves the
 // old file or the new one, never half of either; and two processes that
 // replace the same file at once never write into each other's bytes (the
-// later rename wins, whole).
+// later rename wins, whole). A rename that another program's brief hold on
+// the file stops is tried again for a while (HeldFileRetry.h).
 #include <optional>
 #include <string>
 

@@ -1,22 +1,18 @@
+// The lock on POSIX: flock on an open file, which ends with the process.
+// emscripten's flock takes every lock and holds none, as a browser has no
+// other process to keep out: there every start plays.
 #include "platform/system/files/OneGameLock.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
-#if __has_include(<sys/file.h>)
-#include <sys/file.h>
-#endif
-
-// Where the system has flock (a lock on an open file that ends with it).
-// emscripten's flock takes every lock and holds none, as a browser has no
-// other process to keep out.
-#if defined(LOCK_EX) && !defined(__EMSCRIPTEN__)
+#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -52,7 +48,6 @@ OneGameLock TakeOneGameLock(const std::string& path) {
   return {true, 0};
 }
 #else
-// Without the operating system's file locks, every start plays.
 OneGameLock TakeOneGameLock(const std::string&) {
   return {true, 0};
 }
