@@ -14,7 +14,9 @@ set(MOFRON_PUBLISHER "the mofron authors")
 # Windows counts versions in four parts.
 set(MOFRON_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
 set(MOFRON_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
-set(MOFRON_ICON_SIZES 16 24 32 48 64 256)
+# The title bar's and taskbar's sizes at 100 %, 125 %, 150 % and 200 %,
+# Explorer's larger ones.
+set(MOFRON_ICON_SIZES 16 20 24 32 40 48 64 256)
 
 # Tools of the build machine, never of the target: a cross build's search
 # root must not hide them.

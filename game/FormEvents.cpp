@@ -9,7 +9,7 @@ void TForm1::FormCreate(TObject*) {
   LoadStartupWaves();
   Randomize();
   LoadScore();
-  const std::string titlePicture = Application.DataFolder() + kTitlePictureName;
+  const std::string titlePicture = Application.DataFile({kPictureFolder, kTitlePictureName});
   cg->Picture().LoadFromFile(titlePicture);
   bak->Picture().LoadFromFile(titlePicture);
   my.flag = 1;

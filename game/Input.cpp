@@ -54,7 +54,7 @@ void TForm1::BackToTitle() {
   Level = 0;
   Phase = 0;
   try {
-    const std::string titlePicture = Application.DataFolder() + kTitlePictureName;
+    const std::string titlePicture = Application.DataFile({kPictureFolder, kTitlePictureName});
     cg->Picture().LoadFromFile(titlePicture);
     bak->Picture().LoadFromFile(titlePicture);
   } catch (...) {

@@ -23,7 +23,7 @@ bool Within(std::int32_t value, std::int32_t first, std::int32_t last) {
 }
 
 std::string PairPicturePath(std::int32_t picNo, const char* suffix) {
-  return Application.DataFolder() + "/cg/" + std::to_string(picNo) + suffix + ".bmp";
+  return Application.DataFile({kPictureFolder, std::to_string(picNo) + suffix + ".bmp"});
 }
 
 }  // namespace

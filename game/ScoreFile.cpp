@@ -130,7 +130,7 @@ void WriteScoreFile(const std::string& path, const tmy& record) {
 }
 
 std::string ScoreFilePath() {
-  return PlayerFilePath(kScoreFileName);
+  return PlayerFilePath({kScoreFolder, kScoreFileName});
 }
 
 void TForm1::LoadScore() {

@@ -6,7 +6,8 @@
 #include "game/GameState.h"
 
 // Where the shipped score file lies, below the data folder.
-inline constexpr const char* kScoreFileName = "/dat/my.dat";
+inline constexpr const char* kScoreFolder = "dat";
+inline constexpr const char* kScoreFileName = "my.dat";
 
 // The score file the game reads and writes: beside the executable in the
 // build tree or a portable folder, else in the player's own data folder

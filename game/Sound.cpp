@@ -10,7 +10,7 @@
 
 namespace {
 std::string DatPath(const std::string& name) {
-  return Application.DataFolder() + "/dat/" + name;
+  return Application.DataFile({kSoundFolder, name});
 }
 }  // namespace
 

@@ -85,5 +85,8 @@ class TForm1 : public TForm {
 
 extern TForm1* Form1;
 
-// Where the title picture lies, relative to the executable's folder.
-inline constexpr const char* kTitlePictureName = "/cg/start.bmp";
+// The folders below the data folder that hold the pictures and the sounds,
+// and the title picture among the pictures.
+inline constexpr const char* kPictureFolder = "cg";
+inline constexpr const char* kSoundFolder = "dat";
+inline constexpr const char* kTitlePictureName = "start.bmp";

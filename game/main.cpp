@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
     ReportUnhandledException(std::current_exception());
     status = EXIT_FAILURE;
   }
-  ShutDownSystemBackend();
+  ShutDownSystemBackend(status);
   return status;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "options/UserFolders.h"
+#include "platform/system/files/PathUnder.h"
 #include "platform/system/files/SystemFiles.h"
 #include "platform/system/files/WriteFileAtomically.h"
 #include "platform/system/module/Module.h"
@@ -73,11 +74,12 @@ std::string GameDataFolder() {
   return chosen ? chosen->dataFolder : GetExeFolder();
 }
 
-std::string PlayerFilePath(const std::string& pathBelowData) {
-  const std::string shipped = GameDataFolder() + pathBelowData;
-  if (!chosen || chosen->playerFilesInDataFolder) return shipped;
-  const fs::path own = PathFromUtf8(chosen->playerFolder) / PathFromUtf8(pathBelowData).filename();
+std::string PlayerFilePath(std::initializer_list<std::string_view> partsBelowData) {
+  const std::string shipped = PathUnder(GameDataFolder(), partsBelowData);
+  if (!chosen || chosen->playerFilesInDataFolder || partsBelowData.size() == 0) return shipped;
+  const std::string own = PathUnder(chosen->playerFolder, {*std::prev(partsBelowData.end())});
   std::error_code error;
-  if (!fs::exists(own, error) && !error) CopyShippedFile(PathFromUtf8(shipped), own);
-  return Utf8FromPath(own);
+  if (!fs::exists(PathFromUtf8(own), error) && !error)
+    CopyShippedFile(PathFromUtf8(shipped), PathFromUtf8(own));
+  return own;
 }

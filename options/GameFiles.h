@@ -5,8 +5,10 @@
 // it, found relative to the executable so that any prefix works, and keeps
 // what the player's play writes in the player's own data folder: the
 // installed tree is never written.
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct GameFiles {
   // Holds cg/ and dat/; no trailing separator.
@@ -38,10 +40,11 @@ GameFiles LocateGameFiles(const std::string& exeFolder,
 void UseGameFiles(const std::optional<GameFiles>& files);
 std::string GameDataFolder();
 
-// The full path of a file the player's play writes, given by its place
-// below the data folder ("/dat/my.dat"). In the player's own folder, the
-// first use creates it from the shipped file at that place, so that a new
+// The full path of a file the player's play writes, given by the parts of
+// its place below the data folder ({"dat", "my.dat"}) and named with the
+// system's own separator. In the player's own folder, where it goes by its
+// last part alone, the first use creates it from the shipped file at that place, so that a new
 // player starts from the shipped content; a shipped file that is missing
 // or cannot be copied leaves nothing, and the caller's own read or write
 // then reports the path.
-std::string PlayerFilePath(const std::string& pathBelowData);
+std::string PlayerFilePath(std::initializer_list<std::string_view> partsBelowData);

@@ -13,7 +13,12 @@ class ENoDisplay : public Exception {
 };
 
 void UseSystemBackend();
-void ShutDownSystemBackend();
+// Ends the back end; the program then returns `status`. Where a thread of
+// the back end may still be running (a sound device's close that a stuck
+// sound server holds up), the process ends here instead, with `status`,
+// once standard output and error are flushed: the static destructors must
+// not run under that thread.
+void ShutDownSystemBackend(int status);
 
 // One game per player at a time, held by a lock on lockFile. When another
 // game of the same player runs, its window is brought to the front where the

@@ -6,6 +6,7 @@
 #include "platform/classes/ApplicationHooks.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/Screen.h"
+#include "platform/system/files/PathUnder.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/module/Module.h"
 
@@ -44,6 +45,10 @@ std::string TApplication::ExeFolder() const {
 
 std::string TApplication::DataFolder() const {
   return GetDataFolder();
+}
+
+std::string TApplication::DataFile(std::initializer_list<std::string_view> parts) const {
+  return PathUnder(GetDataFolder(), parts);
 }
 
 void TApplication::Run() {

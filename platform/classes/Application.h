@@ -2,7 +2,9 @@
 // The application object: its title, the executable's folder, its forms and
 // the message loop that runs them.
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/classes/Component.h"
 #include "platform/classes/Form.h"
@@ -19,6 +21,9 @@ class TApplication : public TComponent {
   // The folder the game's content (cg/, dat/) is read from: the
   // executable's own, or the data folder installed with it.
   std::string DataFolder() const;
+  // A file below the data folder, given by the parts of its name ({"cg",
+  // "3.bmp"}) and named with the system's own separator.
+  std::string DataFile(std::initializer_list<std::string_view> parts) const;
 
   // Creates a form owned by the application; the first one is the main form.
   // An error while the form is being built leaves this call, with nothing of

@@ -14,9 +14,18 @@ struct DecodedPicture {
 };
 
 // Checks the file and info headers before any decoder sees the data: the
-// signature, a known header size, and width and height from 1 to maxSide.
+// signature, a known header size, width and height from 1 to maxSide, and
+// a colour table no larger than the pixels' bit depth can use.
 // Returns an empty string when they look sound, else what is wrong.
 std::string CheckBmpHeader(const void* data, std::size_t size, int maxSide);
+
+// For a decoder that reads a BMP with an info header of at least 40 bytes
+// straight from memory (GDI): checks that the colour table and the pixel
+// array the header describes lie inside the file, and again that the table
+// has no more entries than the pixels' bit depth can use. Every size is worked out
+// in 64 bits, so that no header can wrap it where size_t has 32. Returns an
+// empty string when the layout is sound, else what is wrong.
+std::string CheckBmpLayout(const void* data, std::size_t size);
 
 // Decodes a whole BMP file held in memory. Returns false and says why in
 // `error` when the bytes are not a picture the decoder can read; `out` is

@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMedia.h"
 #include "platform/sdl/SdlOutput.h"
+#include "platform/system/media/AudioMutex.h"
 #include "platform/system/media/SoundLevel.h"
 #include "platform/system/messages/Messages.h"
 
@@ -40,7 +41,7 @@ struct MusicOutput {
   std::string pendingPath;
   bool pendingPlay = false;
   // The audio thread renders while the GUI thread opens and stops files.
-  std::mutex lock;
+  AudioMutex lock;
 } music;
 
 // The synthesiser's own gain follows the player's mute and volume.
@@ -64,17 +65,14 @@ void Render(void*, Uint8* stream, int len) {
 // Under SDL's disk driver the device name is the output file: keep the
 // music apart from the wave device's file.
 std::string DeviceName() {
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (!driver || std::string(driver) != "disk") return {};
+  if (KnownSdlOutputs().driver != "disk") return {};
   const char* file = std::getenv("SDL_DISKAUDIOFILE");
   return std::string(file ? file : "sdlaudio.raw") + ".music";
 }
 
-bool OpenOutputDevice(std::string& error) {
-  if (!EnsureSdlAudio()) {
-    error = SDL_GetError();
-    return false;
-  }
+// The output never fails to open: where the sound system does not answer
+// yet, its watcher opens it as soon as it does, as after a loss.
+void OpenOutputDevice() {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -82,8 +80,7 @@ bool OpenOutputDevice(std::string& error) {
   // Short periods, as for the effects: the music starts as soon as it is asked to.
   want.samples = 512;
   want.callback = Render;
-  music.output = SdlOutput::Open(DeviceName(), want, &error);
-  return music.output != nullptr;
+  music.output = SdlOutput::Open(DeviceName(), want);
 }
 
 // Loading the sound font takes a while; it runs on a thread of its own
@@ -109,11 +106,11 @@ void DeleteSynth() {
 
 bool StartSynth(std::string& error) {
   if (music.output) return true;
-  std::string why;
-  if (music.startFailure.empty() && !OpenOutputDevice(why))
-    music.startFailure = "No MIDI output device: " + why;
-  if (music.startFailure.empty()) return true;
-  // A broken set-up is tried only once.
+  if (music.startFailure.empty()) {
+    OpenOutputDevice();
+    return true;
+  }
+  // A missing sound font stays missing.
   DeleteSynth();
   error = music.startFailure;
   return false;

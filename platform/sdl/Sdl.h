@@ -2,4 +2,4 @@
 // Puts every platform service on its SDL back end, for the real program.
 // Raises ENoDisplay (platform/sdl/SdlVideoDriver.h) when no display opens.
 void UseSdlBackend();
-void ShutDownSdlBackend();
+void ShutDownSdlBackend(int status);

@@ -2,20 +2,30 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
-#include <cstring>
-#include <string>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kGameThreadWait = 2s;
+// How long the game's start waits for SDL's audio to be listed: a server
+// that answers lists in a few ms, one that is half up may never.
+constexpr auto kFirstListingWait = 2s;
 
-std::timed_mutex calls;
+std::mutex calls;
 std::string driverInUse;  // the driver chosen at the first start
 unsigned restarts = 0;
+
+std::mutex listLock;
+std::condition_variable listed;
+bool firstListingDone = false;  // guarded by listLock
+SdlOutputList known;            // guarded by listLock
+std::atomic<bool> listStale{false};
+std::once_flag startedInBackground;
 
 bool PlayerNamedDriver() {
   const char* named = std::getenv("SDL_AUDIODRIVER");
@@ -37,7 +47,22 @@ bool InitWithOutput(const char* driver) {
   return false;
 }
 
-bool InitLocked() {
+}  // namespace
+
+std::string SdlDefaultOutputLocked() {
+  char* name = nullptr;
+  SDL_AudioSpec spec;
+  if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || name == nullptr) return {};
+  std::string result = name;
+  SDL_free(name);
+  return result;
+}
+
+std::mutex& SdlAudioCalls() {
+  return calls;
+}
+
+bool EnsureSdlAudioLocked() {
   if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return true;
   // After a restart, the same driver or none: while the server is away,
   // another (ALSA beside it, say) would hold the output after its return.
@@ -52,27 +77,68 @@ bool InitLocked() {
   return started;
 }
 
-}  // namespace
-
-std::unique_lock<std::timed_mutex> LockSdlAudio() {
-  std::unique_lock lock(calls, kGameThreadWait);
-  if (!lock) SDL_SetError("The sound system does not answer");
-  return lock;
+void ListSdlOutputsLocked(bool always) {
+  if (!always && !listStale.exchange(false)) return;
+  SdlOutputList list;
+  list.started = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+  list.driver = driverInUse;
+  if (list.started) {
+    list.defaultName = SdlDefaultOutputLocked();
+    int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+      const char* name = SDL_GetAudioDeviceName(i, 0);
+      list.names.push_back(name ? name : "");
+    }
+  }
+  std::lock_guard lock(listLock);
+  // While the server is away SDL lists nothing: the game keeps the outputs
+  // it knew, so that its device numbers keep their meaning and its sounds
+  // still load (they play into the void until the server is back).
+  if (list.names.empty()) {
+    list.names = known.names;
+    list.started = list.started || known.started;
+    if (list.defaultName.empty()) list.defaultName = known.defaultName;
+  }
+  known = std::move(list);
+  firstListingDone = true;
+  listed.notify_all();
 }
 
-std::timed_mutex& SdlAudioCalls() {
-  return calls;
+void RelistSdlOutputsIfChanged() {
+  if (!listStale) return;
+  std::unique_lock audio(calls, std::try_to_lock);
+  if (audio) ListSdlOutputsLocked(false);
 }
 
-bool EnsureSdlAudio() {
-  auto lock = LockSdlAudio();
-  return lock && InitLocked();
+void StartSdlAudioInBackground() {
+  std::call_once(startedInBackground, [] {
+    std::thread([] {
+      {
+        std::lock_guard audio(calls);
+        EnsureSdlAudioLocked();
+        ListSdlOutputsLocked(true);
+      }
+      // SDL keeps its error text per thread, freed only for threads of its own.
+      SDL_TLSCleanup();
+    }).detach();
+  });
+}
+
+SdlOutputList KnownSdlOutputs() {
+  StartSdlAudioInBackground();
+  std::unique_lock lock(listLock);
+  listed.wait_for(lock, kFirstListingWait, [] { return firstListingDone; });
+  return known;
+}
+
+void SdlOutputsChanged() {
+  listStale = true;
 }
 
 void RestartSdlAudioLocked() {
   while (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   ++restarts;
-  InitLocked();
+  EnsureSdlAudioLocked();
 }
 
 unsigned SdlAudioRestartsLocked() {
@@ -80,8 +146,7 @@ unsigned SdlAudioRestartsLocked() {
 }
 
 bool WidenForServer() {
-  const char* driver = SDL_GetCurrentAudioDriver();
-  return !driver || std::strcmp(driver, "disk") != 0;
+  return KnownSdlOutputs().driver != "disk";
 }
 
 // SDL's PulseAudio driver asks the server to buffer one device period, and

@@ -1,23 +1,47 @@
 #pragma once
-// SDL's audio subsystem is shared by the wave device and the music output;
-// each initialises it on first use. Unless the player names a driver in
-// SDL_AUDIODRIVER, it picks the one a desktop sounds best through:
-// PipeWire's own where PipeWire has an output, else PulseAudio's, else
-// whatever SDL finds.
+// SDL's audio subsystem is shared by the wave device and the music output.
+// It starts on a thread of its own at the back end's start-up, and after
+// that only on the outputs' own threads: never on the game's. Unless the
+// player names a driver in SDL_AUDIODRIVER, it picks the one a desktop
+// sounds best through: PipeWire's own where PipeWire has an output, else
+// PulseAudio's, else whatever SDL finds.
 #include <mutex>
+#include <string>
+#include <vector>
 
 // Every call that starts or stops SDL's audio, or opens, closes or lists
 // its devices, is made under this lock: SDL's table of devices is not safe
 // against two changes at once. A half-up sound server may hold an open for
-// ever, so the game's thread waits for the lock only so long.
-std::timed_mutex& SdlAudioCalls();
-// Takes the lock for the game's thread; not owned, with SDL's error set,
-// when it was not had in time.
-std::unique_lock<std::timed_mutex> LockSdlAudio();
+// ever, so the game's thread never takes it.
+std::mutex& SdlAudioCalls();
+
+// What the game's thread knows of SDL's audio without waiting on it: the
+// outputs as SDL last listed them, on a thread of the outputs'.
+struct SdlOutputList {
+  bool started = false;     // SDL's audio runs
+  std::string driver;       // the driver it runs with
+  std::string defaultName;  // the default output's name, where the driver tells it
+  std::vector<std::string> names;
+};
+
+// Starts SDL's audio and lists its outputs on a thread of its own, once.
+void StartSdlAudioInBackground();
+// The outputs as last listed. Only before the first listing has finished
+// (the game's start) does it wait for it, and then only so long.
+SdlOutputList KnownSdlOutputs();
+// The sound system added or removed a device: listed again by the next
+// output that looks.
+void SdlOutputsChanged();
+// Under the lock: lists SDL's outputs again if they changed (or always).
+void ListSdlOutputsLocked(bool always);
+// Lists them again if they changed and the lock is free; never waits.
+void RelistSdlOutputsIfChanged();
+// Under the lock: the default output's name, where the driver tells it.
+std::string SdlDefaultOutputLocked();
 
 // Starts SDL's audio if it is not running; false, with SDL's error, if it
-// cannot (or if the lock was not had in time).
-bool EnsureSdlAudio();
+// cannot. Under the lock.
+bool EnsureSdlAudioLocked();
 
 // SDL's drivers keep their link to the sound server for the whole run: once
 // the server has gone, nothing opens until the audio is started afresh,

@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/Backend.h"
 #include "platform/classes/Exception.h"
 #include "platform/sdl/Sdl.h"
@@ -38,20 +41,24 @@ void UseSdlBackend() {
   UseSdlWaveOut();
 }
 
-void ShutDownSdlBackend() {
+void ShutDownSdlBackend(int status) {
   ShutDownSdlMedia();
-  // A close that a busy or stuck sound server holds up is left to the
-  // process's end: SDL's audio shutdown would close that device again.
-  if (!SdlOutputsClosed(3000))
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  else
-    SDL_Quit();
+  if (SdlOutputsClosed(3000)) return SDL_Quit();
+  // A close that a busy or stuck sound server holds up still runs on a
+  // thread of its own, inside SDL and under the back end's locks. SDL's
+  // audio shutdown would close that device again and wait for ever, and the
+  // static destructors would take from under it what it still uses: the
+  // process ends here, like a killed one, once what it printed is out. The
+  // score file is written whole at closing and needs nothing more.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 void UseSystemBackend() {
   UseSdlBackend();
 }
 
-void ShutDownSystemBackend() {
-  ShutDownSdlBackend();
+void ShutDownSystemBackend(int status) {
+  ShutDownSdlBackend(status);
 }

@@ -1,4 +1,6 @@
 #include "platform/classes/Application.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlOutput.h"
 #include "platform/sdl/SdlWindows.h"
 #include "platform/system/messages/Events.h"
 #include "platform/system/messages/WindowMessages.h"
@@ -33,6 +35,14 @@ Uint32 WindowOf(const SDL_Event& event) {
 }
 
 void Translate(const SDL_Event& event) {
+  // An output came or went: the outputs' own threads list them again, and
+  // look at once whether theirs is among those gone.
+  if (event.type == SDL_AUDIODEVICEADDED || event.type == SDL_AUDIODEVICEREMOVED) {
+    if (event.adevice.iscapture) return;
+    SdlOutputsChanged();
+    if (event.type == SDL_AUDIODEVICEREMOVED) WakeSdlOutputs();
+    return;
+  }
   // A signal from outside (the desktop at logout, Ctrl+C): the program ends
   // now, whatever dialog is up.
   if (event.type == SDL_QUIT) return Application.EndSession();

@@ -1,5 +1,8 @@
 #include "platform/sdl/SdlOutput.h"
 
+#include <pthread.h>
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -10,19 +13,16 @@
 
 #include "platform/sdl/AudioThreadPriority.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/system/media/OutputWatch.h"
+#include "platform/system/media/AudioMutex.h"
+#include "platform/system/media/OutputKeeper.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A server that answers opens a device in a few ms; one that is half up
-// may take for ever.
-constexpr auto kFirstOpenWait = 2s;
 // Closing at the end waits for SDL's audio thread, which a stuck server
 // may hold; the program ends anyway after this long.
 constexpr auto kCloseWait = 1s;
-constexpr auto kWatchTick = 5ms;
 // How often an output on the default device asks which device that is.
 constexpr std::int64_t kDefaultCheckMs = 100;
 constexpr std::size_t kScratchFrames = 1024;
@@ -32,13 +32,34 @@ std::mutex closingLock;
 std::condition_variable closingChanged;
 int closing = 0;
 
+std::int64_t Ms(const timespec& t) {
+  return std::int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+}
+
 std::int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return Ms(now);
+}
+
+// The monotonic clock stands still while the machine is suspended; the
+// boot-time clock runs on. Neither is moved by a change of the wall clock.
+OutputTime Now() {
+  timespec boot{}, steady{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  clock_gettime(CLOCK_MONOTONIC, &steady);
+  return {Ms(steady), Ms(boot) - Ms(steady)};
 }
 
 std::uint32_t FrameBytes(const SDL_AudioSpec& spec) {
   return SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+}
+
+// Every output of the process: SDL's audio restarts only once all are lost.
+// Never destroyed, since a close may still run at the process's end.
+OutputGroup& Outputs() {
+  static auto* group = new OutputGroup;
+  return *group;
 }
 
 }  // namespace
@@ -54,23 +75,28 @@ struct SdlOutputLink {
   unsigned restarts;
 };
 
-struct SdlOutputShared {
-  SdlOutputShared(std::string deviceName, const SDL_AudioSpec& wanted)
-      : name(std::move(deviceName)),
-        want(wanted),
+struct SdlOutputShared final : OutputDevice, std::enable_shared_from_this<SdlOutputShared> {
+  explicit SdlOutputShared(const SDL_AudioSpec& wanted)
+      : want(wanted),
         silence(SDL_AUDIO_ISSIGNED(wanted.format) ? 0 : 0x80),
-        watch(FrameBytes(wanted) * static_cast<std::uint32_t>(wanted.freq), FrameBytes(wanted),
-              NowMs()),
         scratch(FrameBytes(wanted) * kScratchFrames) {}
 
-  const std::string name;
+  void BeginOpen(const std::string& name, bool restart) override;
+  Opening TakeOpen() override;
+  bool ReportedStopped() override;
+  bool DefaultMoved() override;
+  bool Listed(const std::string& name) override;
+  void Drop() override;
+  void Consume(std::size_t bytes) override;
+
   const SDL_AudioSpec want;  // its callback and userdata are the owner's
   const Uint8 silence;
-  OutputWatch watch;           // the watcher's, but for Fed
   std::vector<Uint8> scratch;  // what the watcher plays into while lost
+  // The watcher's; the device calls its Fed while it may feed.
+  std::unique_ptr<OutputKeeper> keeper;
 
   // One feeder at a time: SDL's audio thread, or the watcher while lost.
-  std::mutex feedLock;
+  AudioMutex feedLock;
   SdlOutputLink* feeding = nullptr;  // whose device may feed; guarded by feedLock
 
   // The watcher's own: the device that plays, and a lost one still to close.
@@ -93,15 +119,19 @@ struct SdlOutputShared {
   SDL_AudioDeviceID opened = 0;
   SdlOutputLink* openedLink = nullptr;
   std::string openedDefault;
-  std::string error;
   bool closed = false;
 
   std::mutex stopLock;
   std::condition_variable stopChanged;
   bool stopping = false;
+  bool woken = false;
 };
 
 namespace {
+
+// The outputs whose watchers run, for WakeSdlOutputs.
+std::mutex watchersLock;
+std::vector<SdlOutputShared*> watchers;
 
 void CallBack(void* userdata, Uint8* stream, int length) {
   thread_local bool raised = false;
@@ -116,7 +146,7 @@ void CallBack(void* userdata, Uint8* stream, int length) {
     std::memset(stream, s.silence, static_cast<std::size_t>(length));
     return;
   }
-  s.watch.Fed(NowMs());
+  s.keeper->Fed(NowMs());
   s.want.callback(s.want.userdata, stream, length);
 }
 
@@ -125,48 +155,39 @@ bool StillOpen(SDL_AudioDeviceID id, const SdlOutputLink* link) {
   return id != 0 && link->restarts == SdlAudioRestartsLocked();
 }
 
-// Under SDL's audio lock: the default output's name, where the driver
-// tells it.
-std::string DefaultOutputLocked() {
-  char* name = nullptr;
-  SDL_AudioSpec spec;
-  if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || name == nullptr) return {};
-  std::string result = name;
-  SDL_free(name);
-  return result;
-}
-
-// Opens the output under SDL's audio lock. After a loss, SDL's audio is
-// started afresh first, unless another output did so since this one's
-// last try: the server went away for both, and one restart serves both.
-SDL_AudioDeviceID OpenLocked(SdlOutputShared& s, SdlOutputLink* link, bool afterLoss) {
-  if (afterLoss && SdlAudioRestartsLocked() == s.restartsSeen) RestartSdlAudioLocked();
+// Opens the output under SDL's audio lock. A restart of SDL's audio that
+// another output made since this one's last try serves this one too.
+SDL_AudioDeviceID OpenLocked(SdlOutputShared& s, const std::string& name, SdlOutputLink* link,
+                             bool restart) {
+  if (restart && SdlAudioRestartsLocked() == s.restartsSeen)
+    RestartSdlAudioLocked();
+  else if (!EnsureSdlAudioLocked())
+    return 0;
   s.restartsSeen = SdlAudioRestartsLocked();
   link->restarts = s.restartsSeen;
   SDL_AudioSpec want = s.want;
   want.callback = CallBack;
   want.userdata = link;
   SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(s.name.empty() ? nullptr : s.name.c_str(), 0, &want, nullptr, 0);
+      SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, nullptr, 0);
   if (id != 0) SDL_PauseAudioDevice(id, 0);
   return id;
 }
 
 // Closes a lost device and opens the output anew, on a thread of its own.
-void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
-             SdlOutputLink* staleLink, bool afterLoss) {
+void Attempt(const std::shared_ptr<SdlOutputShared>& s, const std::string& name,
+             SDL_AudioDeviceID stale, SdlOutputLink* staleLink, bool restart) {
   auto* link = new SdlOutputLink{s, 0};
   SDL_AudioDeviceID id = 0;
-  std::string error, defaultName;
+  std::string defaultName;
   {
     std::lock_guard audio(SdlAudioCalls());
     if (staleLink && StillOpen(stale, staleLink)) SDL_CloseAudioDevice(stale);
     delete staleLink;
-    id = OpenLocked(*s, link, afterLoss);
-    if (id == 0)
-      error = SDL_GetError();
-    else if (s->name.empty())
-      defaultName = DefaultOutputLocked();
+    unsigned restarts = SdlAudioRestartsLocked();
+    id = OpenLocked(*s, name, link, restart);
+    if (id != 0 && name.empty()) defaultName = SdlDefaultOutputLocked();
+    ListSdlOutputsLocked(restarts != SdlAudioRestartsLocked());
   }
   if (id == 0) {
     delete link;
@@ -177,109 +198,107 @@ void Attempt(const std::shared_ptr<SdlOutputShared>& s, SDL_AudioDeviceID stale,
   s->opened = id;
   s->openedLink = link;
   s->openedDefault = std::move(defaultName);
-  s->error = std::move(error);
   s->attemptChanged.notify_all();
   // SDL keeps its error text per thread, freed only for threads of its own.
   SDL_TLSCleanup();
 }
 
-void LaunchAttempt(const std::shared_ptr<SdlOutputShared>& s, bool afterLoss) {
+}  // namespace
+
+void SdlOutputShared::BeginOpen(const std::string& name, bool restart) {
   {
-    std::lock_guard lock(s->attemptLock);
-    s->attempting = true;
-    s->attemptDone = false;
+    std::lock_guard lock(attemptLock);
+    attempting = true;
+    attemptDone = false;
   }
-  std::thread(Attempt, s, std::exchange(s->stale, 0), std::exchange(s->staleLink, nullptr),
-              afterLoss)
+  std::thread(Attempt, shared_from_this(), name, std::exchange(stale, 0),
+              std::exchange(staleLink, nullptr), restart)
       .detach();
 }
 
 // Takes the result of a finished open: its device plays from now on.
-// False while the open is still in flight.
-bool TakeAttempt(SdlOutputShared& s, std::int64_t nowMs) {
-  std::lock_guard lock(s.attemptLock);
-  if (!s.attempting || !s.attemptDone) return false;
-  s.attempting = false;
-  if (s.opened == 0) return true;
-  s.device = std::exchange(s.opened, 0);
-  s.link = std::exchange(s.openedLink, nullptr);
-  s.defaultName = std::move(s.openedDefault);
-  std::lock_guard feed(s.feedLock);
-  s.feeding = s.link;
-  s.watch.Regained(nowMs);
-  return true;
-}
-
-bool AttemptInFlight(SdlOutputShared& s) {
-  std::lock_guard lock(s.attemptLock);
-  return s.attempting;
+OutputDevice::Opening SdlOutputShared::TakeOpen() {
+  std::lock_guard lock(attemptLock);
+  if (!attempting) return Opening::kNone;
+  if (!attemptDone) return Opening::kInFlight;
+  attempting = false;
+  if (opened == 0) return Opening::kFailed;
+  device = std::exchange(opened, 0);
+  link = std::exchange(openedLink, nullptr);
+  defaultName = std::move(openedDefault);
+  std::lock_guard feed(feedLock);
+  feeding = link;
+  return Opening::kOpened;
 }
 
 // A device its driver gave up on, or that a restart of SDL's audio closed;
 // never waits for another output's open.
-bool ReportedStopped(const SdlOutputShared& s) {
+bool SdlOutputShared::ReportedStopped() {
   std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
-  if (!audio || s.link == nullptr) return false;
-  return !StillOpen(s.device, s.link) || SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED;
+  if (!audio || link == nullptr) return false;
+  return !StillOpen(device, link) || SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
 }
 
 // Whether the user picked another default output than the one the device
 // went to. Some servers move a stream to the new default themselves; for
 // SDL's PulseAudio driver, which names the device it opens, the output has
 // to open again. Never waits for another output's open.
-bool DefaultMoved(SdlOutputShared& s, std::int64_t nowMs) {
-  if (!s.name.empty() || nowMs < s.nextDefaultCheckMs) return false;
-  s.nextDefaultCheckMs = nowMs + kDefaultCheckMs;
+bool SdlOutputShared::DefaultMoved() {
+  std::int64_t nowMs = NowMs();
+  if (nowMs < nextDefaultCheckMs) return false;
+  nextDefaultCheckMs = nowMs + kDefaultCheckMs;
   std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
   if (!audio) return false;
-  std::string now = DefaultOutputLocked();
-  if (s.defaultName.empty()) s.defaultName = now;
-  return !now.empty() && now != s.defaultName;
+  std::string now = SdlDefaultOutputLocked();
+  if (defaultName.empty()) defaultName = now;
+  return !now.empty() && now != defaultName;
 }
 
-void Lose(SdlOutputShared& s, std::int64_t nowMs) {
-  {
-    std::lock_guard feed(s.feedLock);
-    s.feeding = nullptr;
+// Where the lock is busy the output is taken to be there: an open that
+// fails gives way to the default output all the same.
+bool SdlOutputShared::Listed(const std::string& name) {
+  std::unique_lock audio(SdlAudioCalls(), std::try_to_lock);
+  if (!audio) return true;
+  int count = SDL_GetNumAudioDevices(0);
+  for (int i = 0; i < count; ++i) {
+    const char* listed = SDL_GetAudioDeviceName(i, 0);
+    if (listed && name == listed) return true;
   }
-  s.stale = std::exchange(s.device, 0);
-  s.staleLink = std::exchange(s.link, nullptr);
-  s.watch.Lose(nowMs);
+  return false;
+}
+
+void SdlOutputShared::Drop() {
+  {
+    std::lock_guard feed(feedLock);
+    feeding = nullptr;
+  }
+  stale = std::exchange(device, 0);
+  staleLink = std::exchange(link, nullptr);
 }
 
 // Plays what the lost device would have played by now, into the void.
-void ConsumeDue(SdlOutputShared& s, std::int64_t nowMs) {
-  std::size_t due = s.watch.BytesDue(nowMs);
-  std::lock_guard feed(s.feedLock);
-  while (due > 0) {
-    std::size_t chunk = std::min(due, s.scratch.size());
-    s.want.callback(s.want.userdata, s.scratch.data(), static_cast<int>(chunk));
-    due -= chunk;
+void SdlOutputShared::Consume(std::size_t bytes) {
+  std::lock_guard feed(feedLock);
+  while (bytes > 0) {
+    std::size_t chunk = std::min(bytes, scratch.size());
+    want.callback(want.userdata, scratch.data(), static_cast<int>(chunk));
+    bytes -= chunk;
   }
 }
 
-void Tick(const std::shared_ptr<SdlOutputShared>& s, std::int64_t nowMs) {
-  bool stalled = s->watch.Stalled(nowMs);
-  if (!s->watch.Lost()) {
-    if (stalled || ReportedStopped(*s)) {
-      Lose(*s, nowMs);
-    } else if (DefaultMoved(*s, nowMs)) {
-      Lose(*s, nowMs);
-      LaunchAttempt(s, false);
-    }
-    return;
-  }
-  ConsumeDue(*s, nowMs);
-  if (TakeAttempt(*s, nowMs) || AttemptInFlight(*s)) return;
-  if (s->watch.ReopenDue(nowMs)) LaunchAttempt(s, true);
-}
+namespace {
 
 void Watch(const std::shared_ptr<SdlOutputShared>& s) {
+  // Named, so that a look at the process tells the watchers apart.
+  pthread_setname_np(pthread_self(), "sound watch");
   std::unique_lock stop(s->stopLock);
-  while (!s->stopChanged.wait_for(stop, kWatchTick, [&] { return s->stopping; })) {
+  while (!s->stopping) {
     stop.unlock();
-    Tick(s, NowMs());
+    RelistSdlOutputsIfChanged();
+    auto next = std::chrono::milliseconds(s->keeper->Tick(Now()));
     stop.lock();
+    s->stopChanged.wait_for(stop, next, [&] { return s->stopping || s->woken; });
+    s->woken = false;
   }
   SDL_TLSCleanup();
 }
@@ -314,27 +333,25 @@ void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
 
 SdlOutput::SdlOutput(std::shared_ptr<SdlOutputShared> shared) : shared_(std::move(shared)) {}
 
-std::unique_ptr<SdlOutput> SdlOutput::Open(const std::string& name, const SDL_AudioSpec& want,
-                                           std::string* error) {
-  auto s = std::make_shared<SdlOutputShared>(name, want);
-  LaunchAttempt(s, false);
-  {
-    std::unique_lock lock(s->attemptLock);
-    s->attemptChanged.wait_for(lock, kFirstOpenWait, [&] { return s->attemptDone; });
-    if (s->attemptDone && s->opened == 0) {
-      if (error) *error = s->error;
-      s->attempting = false;
-      return nullptr;
-    }
-  }
+std::unique_ptr<SdlOutput> SdlOutput::Open(const std::string& name, const SDL_AudioSpec& want) {
+  auto s = std::make_shared<SdlOutputShared>(want);
+  std::uint32_t frameBytes = FrameBytes(want);
+  s->keeper = std::make_unique<OutputKeeper>(
+      *s, Outputs(), name, frameBytes * static_cast<std::uint32_t>(want.freq), frameBytes, Now());
   std::unique_ptr<SdlOutput> output(new SdlOutput(s));
-  std::int64_t now = NowMs();
-  if (!TakeAttempt(*s, now)) s->watch.Lose(now);
+  {
+    std::lock_guard lock(watchersLock);
+    watchers.push_back(s.get());
+  }
   output->watcher_ = std::thread(Watch, s);
   return output;
 }
 
 SdlOutput::~SdlOutput() {
+  {
+    std::lock_guard lock(watchersLock);
+    std::erase(watchers, shared_.get());
+  }
   {
     std::lock_guard stop(shared_->stopLock);
     shared_->stopping = true;
@@ -345,6 +362,7 @@ SdlOutput::~SdlOutput() {
     std::lock_guard feed(shared_->feedLock);
     shared_->feeding = nullptr;
   }
+  shared_->keeper.reset();
   {
     std::lock_guard count(closingLock);
     ++closing;
@@ -352,6 +370,17 @@ SdlOutput::~SdlOutput() {
   std::thread(CloseAll, shared_).detach();
   std::unique_lock lock(shared_->attemptLock);
   shared_->attemptChanged.wait_for(lock, kCloseWait, [&] { return shared_->closed; });
+}
+
+void WakeSdlOutputs() {
+  std::lock_guard lock(watchersLock);
+  for (SdlOutputShared* s : watchers) {
+    {
+      std::lock_guard stop(s->stopLock);
+      s->woken = true;
+    }
+    s->stopChanged.notify_all();
+  }
 }
 
 bool SdlOutputsClosed(int waitMs) {

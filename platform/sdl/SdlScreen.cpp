@@ -1,206 +1,146 @@
+// The forms' windows on SDL: the shared form window over an SDL window,
+// which it draws in software.
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "platform/classes/ComfortOps.h"
-#include "platform/classes/Exception.h"
 #include "platform/classes/Form.h"
-#include "platform/classes/FormPicture.h"
-#include "platform/classes/Image.h"
-#include "platform/classes/Screen.h"
-#include "platform/classes/graphics/ViewPlacement.h"
-#include "platform/sdl/SdlComfortKeys.h"
-#include "platform/sdl/SdlPressMapping.h"
+#include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlWindowLook.h"
 #include "platform/sdl/SdlWindows.h"
 #include "platform/system/messages/WindowMessages.h"
+#include "platform/window/FormWindow.h"
+
+static_assert(sdl_keys::kMinus == SDLK_MINUS && sdl_keys::kEquals == SDLK_EQUALS &&
+              sdl_keys::kPlus == SDLK_PLUS && sdl_keys::kSemicolon == SDLK_SEMICOLON &&
+              sdl_keys::kZero == SDLK_0 && sdl_keys::kM == SDLK_m);
+static_assert(sdl_keys::kF11 == SDLK_F11 && sdl_keys::kKeypadMinus == SDLK_KP_MINUS &&
+              sdl_keys::kKeypadPlus == SDLK_KP_PLUS && sdl_keys::kKeypadZero == SDLK_KP_0);
+static_assert(sdl_keys::kShift == KMOD_SHIFT && sdl_keys::kCtrl == KMOD_CTRL &&
+              sdl_keys::kAlt == KMOD_ALT && sdl_keys::kGui == KMOD_GUI);
 
 namespace {
 
-// The form's window against the desktop it opens on.
-TViewFit ViewFit(const TForm& form) {
+TDesktopRoom RoomOnDisplay(int display) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
-  return {form.ClientWidth(), form.ClientHeight(),
-          TForm::FrameWidth,  TForm::FrameHeight,
-          usable.w,           usable.h};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
+  return {TForm::FrameWidth, TForm::FrameHeight, usable.w, usable.h};
 }
 
-// The client area is drawn at its own size and shown enlarged by a whole
-// factor; presses are mapped back, so the form only ever sees its own
-// coordinates.
-class FormWindow : public SdlWindowSink {
- public:
-  explicit FormWindow(TForm& form) : form_(form) {
-    windowScale_ = std::max(1, GetComfortOps().OpeningScale(ViewFit(form)));
-    int position =
-        form.Position == poScreenCenter ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
-    Uint32 flags = SDL_WINDOW_SHOWN | (form.BorderStyle == bsSizeable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(form.Caption.c_str(), position, position,
-                               form.ClientWidth() * windowScale_,
-                               form.ClientHeight() * windowScale_, flags);
-    if (!window_) return;
-    RegisterSdlWindow(window_, this);
-    SetSdlWindowTitle(window_, form.Caption);
-    SetSdlWindowIcon(window_);
-    if (GetComfortOps().OpensFullscreen()) SetFullscreen(true);
+std::optional<TPressButton> PressButton(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return TPressButton::Left;
+    case SDL_BUTTON_RIGHT:
+      return TPressButton::Right;
+    case SDL_BUTTON_MIDDLE:
+      return TPressButton::Middle;
+    default:
+      return std::nullopt;
   }
-  ~FormWindow() override {
-    if (!window_) return;
+}
+
+WPARAM HeldKeys() {
+  WPARAM keys = 0;
+  Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+  if (buttons & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
+  if (buttons & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
+  if (buttons & SDL_BUTTON_MMASK) keys |= MK_MBUTTON;
+  SDL_Keymod mod = SDL_GetModState();
+  if (mod & KMOD_SHIFT) keys |= MK_SHIFT;
+  if (mod & KMOD_CTRL) keys |= MK_CONTROL;
+  if (mod & KMOD_ALT) keys |= MK_ALT;
+  return keys;
+}
+
+class SdlFormWindow : public TSystemWindow, public SdlWindowSink {
+ public:
+  SdlFormWindow(SDL_Window* window, TFormWindow& owner) : window_(window), owner_(owner) {
+    RegisterSdlWindow(window_, this);
+    SetSdlWindowIcon(window_);
+  }
+  ~SdlFormWindow() override {
     if (GetSdlMainView().window == window_) SetSdlMainView({});
     UnregisterSdlWindow(window_);
     SDL_DestroyWindow(window_);
   }
 
-  bool Opened() const { return window_ != nullptr; }
-
-  void Update() {
-    if (!window_) return;
-    SetSdlWindowTitle(window_, form_.Caption);
-    if (!fullscreen_)
-      SDL_SetWindowSize(window_, form_.ClientWidth() * windowScale_,
-                        form_.ClientHeight() * windowScale_);
-    picture_.Forget();
+  void SetTitle(const std::string& title) override { SetSdlWindowTitle(window_, title); }
+  void SetClientSize(int width, int height) override {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0)
+      SDL_SetWindowSize(window_, width, height);
   }
-
-  void Present() {
-    if (!window_) return;
-    const TViewPlacement place = Placement();
-    int width = 0, height = 0;
+  void GetClientSize(int& width, int& height) const override {
     SDL_GetWindowSize(window_, &width, &height);
-    const TBitmap* picture = picture_.Render(form_, place, width, height);
-    if (!picture) return;
-    PutBitmapOnWindow(window_, *picture);
-    SetSdlMainView({window_, place.Scale});
+  }
+  bool SetFullscreen(bool on) override {
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  }
+  void Show(const TBitmap& picture, int scale) override {
+    PutBitmapOnWindow(window_, picture);
+    SetSdlMainView({window_, scale});
+  }
+  TDesktopRoom Room() const override {
+    return RoomOnDisplay(std::max(0, SDL_GetWindowDisplayIndex(window_)));
   }
 
   void HandleEvent(const SDL_Event& event) override {
-    if (event.type == SDL_WINDOWEVENT) return HandleWindowEvent(event.window);
-    if (InnermostSdlDialog()) return;
-    if (event.type == SDL_MOUSEBUTTONDOWN) Press(event.button);
-    if (event.type == SDL_KEYDOWN) {
-      lastKeyRepeated_ = event.key.repeat != 0;
-      Do(ComfortKeyAction({event.key.keysym.sym, event.key.keysym.mod, lastKeyRepeated_}));
-    }
-    if (event.type == SDL_TEXTINPUT)
-      Do(ComfortTextAction(event.text.text, SDL_GetModState(), lastKeyRepeated_));
-  }
-
- private:
-  void HandleWindowEvent(const SDL_WindowEvent& event) {
-    if (event.event == SDL_WINDOWEVENT_CLOSE && !InnermostSdlDialog())
-      PostMessageA(form_.Handle(), WM_CLOSE, 0, 0);
-    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      picture_.Forget();
-      Present();
-    }
-  }
-
-  TSdlWindowView View() const {
-    TSdlWindowView view{0, 0, windowScale_, fullscreen_};
-    SDL_GetWindowSize(window_, &view.Width, &view.Height);
-    return view;
-  }
-
-  TViewPlacement Placement() const {
-    return SdlViewPlacement(View(), form_.ClientWidth(), form_.ClientHeight());
-  }
-
-  void Do(TComfortAction action) {
-    switch (action) {
-      case TComfortAction::ToggleFullscreen:
-        return SetFullscreen(!fullscreen_);
-      case TComfortAction::Larger:
-        return ChangeWindowScale(TScaleStep::Larger);
-      case TComfortAction::Smaller:
-        return ChangeWindowScale(TScaleStep::Smaller);
-      case TComfortAction::AutomaticSize:
-        return ChangeWindowScale(TScaleStep::Automatic);
-      case TComfortAction::ToggleMute:
-        return GetComfortOps().SoundKeyPressed(TSoundKey::ToggleMute);
-      case TComfortAction::Louder:
-        return GetComfortOps().SoundKeyPressed(TSoundKey::Louder);
-      case TComfortAction::Quieter:
-        return GetComfortOps().SoundKeyPressed(TSoundKey::Quieter);
-      case TComfortAction::None:
+    switch (event.type) {
+      case SDL_WINDOWEVENT:
+        return HandleWindowEvent(event.window);
+      case SDL_MOUSEBUTTONDOWN:
+        if (const auto button = PressButton(event.button.button))
+          owner_.Pressed(*button, event.button.x, event.button.y, HeldKeys());
+        return;
+      case SDL_KEYDOWN:
+        lastKeyRepeated_ = event.key.repeat != 0;
+        return owner_.KeyPressed({SdlComfortKey(event.key.keysym.sym),
+                                  SdlComfortModifiers(event.key.keysym.mod), lastKeyRepeated_});
+      case SDL_TEXTINPUT:
+        return owner_.TextTyped(event.text.text, SdlComfortModifiers(SDL_GetModState()),
+                                lastKeyRepeated_);
+      default:
         return;
     }
   }
 
-  void ChangeWindowScale(TScaleStep step) {
-    const int scale = std::max(1, GetComfortOps().ChangeScale(windowScale_, step, ViewFit(form_)));
-    if (scale == windowScale_) return;
-    windowScale_ = scale;
-    Update();
-    Present();
+ private:
+  void HandleWindowEvent(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_CLOSE) owner_.CloseAsked();
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      owner_.Exposed();
   }
 
-  void SetFullscreen(bool on) {
-    // The desktop's own mode: no mode switch, the picture is centred on it.
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
-    fullscreen_ = on;
-    GetComfortOps().FullscreenChanged(on);
-    Update();
-    Present();
-  }
-
-  void Press(const SDL_MouseButtonEvent& event) {
-    const std::optional<TFormPress> press = MapSdlPress(event.button, event.x, event.y, View(),
-                                                        form_.ClientWidth(), form_.ClientHeight());
-    if (press)
-      PostMessageA(form_.Handle(), press->Message, HeldKeys(), MakeMousePos(press->X, press->Y));
-  }
-
-  static WPARAM HeldKeys() {
-    WPARAM keys = 0;
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    if (buttons & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
-    if (buttons & SDL_BUTTON_MMASK) keys |= MK_MBUTTON;
-    SDL_Keymod mod = SDL_GetModState();
-    if (mod & KMOD_SHIFT) keys |= MK_SHIFT;
-    if (mod & KMOD_CTRL) keys |= MK_CONTROL;
-    if (mod & KMOD_ALT) keys |= MK_ALT;
-    return keys;
-  }
-
-  TForm& form_;
-  SDL_Window* window_ = nullptr;
-  int windowScale_ = 1;  // the factor in a window; fullscreen takes what fits
-  bool fullscreen_ = false;
+  SDL_Window* window_;
+  TFormWindow& owner_;
   bool lastKeyRepeated_ = false;  // the key that the next text follows was held down
-  TFormPicture picture_;
 };
 
-std::map<TForm*, std::unique_ptr<FormWindow>>& Windows() {
-  static std::map<TForm*, std::unique_ptr<FormWindow>> windows;
-  return windows;
+TDesktopRoom OpeningRoom() {
+  return RoomOnDisplay(0);
 }
 
-FormWindow* WindowOf(TForm& form) {
-  auto found = Windows().find(&form);
-  return found == Windows().end() ? nullptr : found->second.get();
+std::unique_ptr<TSystemWindow> Open(const TWindowRequest& request, TFormWindow& owner,
+                                    std::string& error) {
+  const int position = request.Centred ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+  const Uint32 flags = SDL_WINDOW_SHOWN | (request.Sizeable ? SDL_WINDOW_RESIZABLE : 0);
+  SDL_Window* window = SDL_CreateWindow(request.Title.c_str(), position, position,
+                                        request.ClientWidth, request.ClientHeight, flags);
+  if (!window) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  auto made = std::make_unique<SdlFormWindow>(window, owner);
+  made->SetTitle(request.Title);
+  return made;
 }
 
-void ShowForm(TForm& form) {
-  auto window = std::make_unique<FormWindow>(form);
-  if (!window->Opened()) throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
-  Windows()[&form] = std::move(window);
-}
-void HideForm(TForm& form) {
-  Windows().erase(&form);
-}
-void UpdateForm(TForm& form) {
-  if (FormWindow* window = WindowOf(form)) window->Update();
-}
-void PresentForm(TForm& form) {
-  if (FormWindow* window = WindowOf(form)) window->Present();
+bool DialogUp() {
+  return InnermostSdlDialog() != nullptr;
 }
 
 }  // namespace
 
 void UseSdlScreen() {
-  SetScreenOps({ShowForm, HideForm, UpdateForm, PresentForm});
+  UseFormWindows({OpeningRoom, Open, DialogUp});
 }

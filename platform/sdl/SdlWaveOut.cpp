@@ -3,6 +3,7 @@
 // by its watcher while a lost device is opened again).
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,39 +36,26 @@ struct SdlWaveOutDevice : TWaveOutDevice {
   std::unique_ptr<SdlOutput> output;  // last, so that it stops first
 };
 
+// The device's bytes for this period; between blocks, or paused, it plays
+// silence. Mute and volume come after, on what leaves for the speakers:
+// the device has counted its bytes, so the mixer's positions and blocks
+// never see them.
 void PlayUnsigned8(SdlWaveOutDevice& device, Uint8* out, std::size_t bytes) {
   std::size_t played = device.Play(out, bytes);
-  // Between blocks, or paused, the device plays silence.
   std::memset(out + played, 128, bytes - played);
-  // Mute and volume touch only what leaves for the speakers, after the
-  // device counted its bytes: the mixer's positions and blocks never see them.
-  ScaleUnsigned8(out, bytes, SoundGain256());
-}
-
-// 8-bit silence (128) becomes 16-bit silence (0), and each step one 256th
-// of the range, so the sound is the same.
-void WidenUnsigned8(const Uint8* in, std::size_t samples, Uint8* out) {
-  for (std::size_t i = 0; i < samples; ++i) {
-    auto sample = static_cast<Sint16>((in[i] - 128) * 256);
-    std::memcpy(out + 2 * i, &sample, 2);
-  }
 }
 
 void FeedDevice(void* user, Uint8* stream, int length) {
   auto& device = *static_cast<SdlWaveOutDevice*>(user);
   auto bytes = static_cast<std::size_t>(length);
-  if (!device.widen) return PlayUnsigned8(device, stream, bytes);
+  if (!device.widen) {
+    PlayUnsigned8(device, stream, bytes);
+    return ScaleUnsigned8(stream, bytes, SoundGain256());
+  }
   std::size_t samples = bytes / 2;
   if (device.narrow.size() < samples) device.narrow.resize(samples);
   PlayUnsigned8(device, device.narrow.data(), samples);
-  WidenUnsigned8(device.narrow.data(), samples, stream);
-}
-
-int DeviceCount() {
-  if (!EnsureSdlAudio()) return 0;
-  auto lock = LockSdlAudio();
-  int count = lock ? SDL_GetNumAudioDevices(0) : 0;
-  return count < 0 ? 0 : count;
+  WidenScaledUnsigned8(device.narrow.data(), samples, SoundGain256(), stream);
 }
 
 // Device 0, which the mixer opens unless told otherwise, is the default
@@ -78,34 +66,35 @@ bool IsDefaultOutput(std::uint32_t id) {
   return id == WAVE_MAPPER || id == 0;
 }
 
-// SDL's name of a device, or of the default output where SDL tells it.
-std::string DeviceName(std::uint32_t id) {
-  auto lock = LockSdlAudio();
-  if (!lock) return "";
-  char* defaultName = nullptr;
-  SDL_AudioSpec spec;
-  if (IsDefaultOutput(id) && SDL_GetDefaultAudioInfo(&defaultName, &spec, 0) == 0 && defaultName) {
-    std::string name = defaultName;
-    SDL_free(defaultName);
-    return name;
-  }
-  const char* name = SDL_GetAudioDeviceName(IsDefaultOutput(id) ? 0 : int(id), 0);
-  return name ? name : "";
+// Answered from the outputs as SDL last listed them: loading a sound never
+// waits for SDL's audio, which a restarting server may hold for seconds.
+// While SDL's audio runs the default output is always there.
+int DeviceCount(const SdlOutputList& outputs) {
+  if (!outputs.started) return 0;
+  return std::max(1, static_cast<int>(outputs.names.size()));
 }
 
-bool KnownDevice(std::uint32_t id) {
-  int count = DeviceCount();
+// SDL's name of a device, or of the default output where SDL tells it.
+std::string DeviceName(const SdlOutputList& outputs, std::uint32_t id) {
+  if (IsDefaultOutput(id) && !outputs.defaultName.empty()) return outputs.defaultName;
+  std::size_t index = IsDefaultOutput(id) ? 0 : id;
+  return index < outputs.names.size() ? outputs.names[index] : "";
+}
+
+bool KnownDevice(const SdlOutputList& outputs, std::uint32_t id) {
+  int count = DeviceCount(outputs);
   if (count == 0) return false;
   return id == WAVE_MAPPER || id < static_cast<std::uint32_t>(count);
 }
 
 std::uint32_t GetNumDevs() {
-  return static_cast<std::uint32_t>(DeviceCount());
+  return static_cast<std::uint32_t>(DeviceCount(KnownSdlOutputs()));
 }
 
 MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
-  if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
-  std::string name = id == WAVE_MAPPER ? kMapperName : DeviceName(id);
+  SdlOutputList outputs = KnownSdlOutputs();
+  if (!KnownDevice(outputs, id)) return MMSYSERR_BADDEVICEID;
+  std::string name = id == WAVE_MAPPER ? kMapperName : DeviceName(outputs, id);
   std::strncpy(caps->szPname, name.c_str(), sizeof caps->szPname - 1);
   // SDL converts to whatever the hardware takes, so every device offers
   // both channel counts and all three rates, and none blocks its caller.
@@ -117,7 +106,7 @@ MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
 }
 
 MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
-  if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
+  if (!KnownDevice(KnownSdlOutputs(), id)) return MMSYSERR_BADDEVICEID;
   return IsPlayableFormat(format) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
 }
 
@@ -139,11 +128,8 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.callback = FeedDevice;
   want.userdata = device;
   device->narrow.resize(std::size_t{want.samples} * want.channels);
-  device->output = SdlOutput::Open(IsDefaultOutput(id) ? "" : DeviceName(id), want, nullptr);
-  if (!device->output) {
-    delete device;
-    return MMSYSERR_ALLOCATED;
-  }
+  device->output =
+      SdlOutput::Open(IsDefaultOutput(id) ? "" : DeviceName(KnownSdlOutputs(), id), want);
   *handle = device;
   return MMSYSERR_NOERROR;
 }
@@ -166,6 +152,7 @@ MMRESULT Close(HWAVEOUT handle) {
 }  // namespace
 
 void UseSdlWaveOut() {
+  StartSdlAudioInBackground();
   SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, PauseWaveOutDevice,
                  RestartWaveOutDevice, ResetWaveOutDevice, WaveOutDevicePosition, Close});
 }

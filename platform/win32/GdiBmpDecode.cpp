@@ -18,44 +18,14 @@ std::uint32_t Read32(const std::uint8_t* at) {
   return value;
 }
 
-// The bytes of the pixel array, as GDI will read them.
-std::size_t PixelBytes(const BITMAPINFOHEADER& header) {
-  const bool runLength = header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4;
-  if (runLength) return header.biSizeImage;
-  const std::size_t stride =
-      ((static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
-  const long long height =
-      header.biHeight < 0 ? -static_cast<long long>(header.biHeight) : header.biHeight;
-  return stride * static_cast<std::size_t>(height);
-}
-
-std::size_t ColourTableBytes(const BITMAPINFOHEADER& header) {
-  std::size_t entries = header.biClrUsed;
-  if (entries == 0 && header.biBitCount <= 8) entries = std::size_t{1} << header.biBitCount;
-  std::size_t masks = header.biCompression == BI_BITFIELDS && header.biSize == 40 ? 12 : 0;
-  return entries * 4 + masks;
-}
-
-std::string Check(const std::uint8_t* bytes, std::size_t size, BITMAPINFOHEADER& header) {
-  if (size < kFileHeaderSize + sizeof header) return "BMP file is too short";
-  std::memcpy(&header, bytes + kFileHeaderSize, sizeof header);
-  if (header.biSize < sizeof header) return "BMP info header is not supported";
-  if (header.biPlanes != 1) return "BMP has more than one plane";
-  const std::size_t offset = Read32(bytes + 10);
-  const std::size_t tableEnd = kFileHeaderSize + header.biSize + ColourTableBytes(header);
-  if (tableEnd > size) return "BMP colour table is truncated";
-  if (offset < tableEnd || offset > size) return "BMP pixel data offset is out of the file";
-  if (PixelBytes(header) > size - offset) return "BMP pixel data is truncated";
-  return {};
-}
-
 }  // namespace
 
 bool DecodeBmp(const void* data, std::size_t size, DecodedPicture& out, std::string& error) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  BITMAPINFOHEADER header{};
-  error = Check(bytes, size, header);
+  error = CheckBmpLayout(bytes, size);
   if (!error.empty()) return false;
+  BITMAPINFOHEADER header{};
+  std::memcpy(&header, bytes + kFileHeaderSize, sizeof header);
   DecodedPicture picture;
   picture.Width = header.biWidth;
   picture.Height = header.biHeight < 0 ? -header.biHeight : header.biHeight;

@@ -11,6 +11,7 @@
 
 #include "platform/classes/Exception.h"
 #include "platform/render/TextRender.h"
+#include "platform/system/files/PathUnder.h"
 #include "platform/system/files/SystemFiles.h"
 #include "platform/win32/WideText.h"
 
@@ -24,8 +25,9 @@ using FontKey = std::tuple<int, bool, bool>;
 std::string ShippedFontFile() {
   std::string exe;
   std::uint32_t ignored = 0;
-  if (!SystemExecutablePath(exe, ignored)) return "fonts\\ipagp.ttf";
-  return Utf8FromPath(PathFromUtf8(exe).parent_path() / "fonts" / "ipagp.ttf");
+  const std::string folder =
+      SystemExecutablePath(exe, ignored) ? Utf8FromPath(PathFromUtf8(exe).parent_path()) : "";
+  return PathUnder(folder, {"fonts", "ipagp.ttf"});
 }
 
 struct FontCache {
@@ -73,8 +75,23 @@ HFONT FontFor(const TextStyle& style) {
   return font;
 }
 
+// An object selected into a device context while it is in scope; the one
+// it replaced is selected back, so that a font or bitmap is never deleted
+// while selected (GDI then refuses to delete it and the handle leaks).
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  ~Selected() { SelectObject(dc_, old_); }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
 TextExtent Measure(HDC dc, HFONT font, const std::wstring& text) {
-  SelectObject(dc, font);
+  const Selected selected(dc, font);
   TEXTMETRICW metrics{};
   if (!GetTextMetricsW(dc, &metrics)) Fail("Cannot lay out text");
   TextExtent extent;
@@ -99,18 +116,18 @@ void Draw(HDC dc, HFONT font, const std::wstring& text, TextMask& mask) {
   void* bits = nullptr;
   HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (canvas == nullptr) Fail("Cannot render text");
-  HGDIOBJ old = SelectObject(dc, canvas);
-  SelectObject(dc, font);
-  SetBkMode(dc, OPAQUE);
-  SetBkColor(dc, RGB(0, 0, 0));
-  SetTextColor(dc, RGB(255, 255, 255));
-  SetTextAlign(dc, TA_LEFT | TA_TOP);
-  TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
-  GdiFlush();
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  for (std::size_t i = 0; i < mask.Coverage.size(); ++i)
-    mask.Coverage[i] = static_cast<std::uint8_t>((pixels[i] >> 8) & 0xFF);
-  SelectObject(dc, old);
+  {
+    const Selected onCanvas(dc, canvas), inFont(dc, font);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < mask.Coverage.size(); ++i)
+      mask.Coverage[i] = static_cast<std::uint8_t>((pixels[i] >> 8) & 0xFF);
+  }
   DeleteObject(canvas);
 }
 

@@ -15,17 +15,36 @@ void NativeWake();  // from any thread
 void NativeStartEvents();
 // Logging off or shutting down: called on the GUI thread, once.
 void SetNativeSessionEndHandler(void (*handler)());
+// One pass of the program's own loop, run from a short timer while Windows
+// runs a modal loop of its own on the GUI thread (a window being moved or
+// sized, its system menu open), so that the game goes on meanwhile.
+void SetNativeModalLoopPass(void (*pass)());
 
 // A top-level window that shows a picture and reports what the player does.
 struct NativeWindow;
-enum class NativeKey { Other, F11, Plus, Minus, M, Zero };
+// Its room on a display of a new DPI: the frame at that DPI and the
+// display's work area.
+struct NativeDpiChange {
+  int oldDpi, newDpi;
+  int frameWidth, frameHeight;
+  int usableWidth, usableHeight;
+};
 struct NativeWindowEvents {
   void* owner;
   // button: 0 left (also touch and pen), 1 right, 2 middle; keys as the
   // mouse message's MK_ bits.
   void (*Press)(void* owner, int button, int x, int y, std::uint32_t keys);
-  void (*Key)(void* owner, NativeKey key, bool ctrl, bool alt);
+  // A key pressed (its virtual-key code) and a character typed (UTF-8),
+  // with the comfort keys' modifier bits held and whether the key was only
+  // held down.
+  void (*Key)(void* owner, std::uint32_t virtualKey, std::uint8_t modifiers, bool repeat);
+  void (*Text)(void* owner, const std::string& text, std::uint8_t modifiers, bool repeat);
   void (*Close)(void* owner);
+  // The client area was resized or must be drawn anew.
+  void (*Exposed)(void* owner);
+  // Moved to a display of another DPI: the client size it takes there.
+  void (*DpiChanged)(void* owner, const NativeDpiChange& change, int& clientWidth,
+                     int& clientHeight);
 };
 NativeWindow* OpenNativeWindow(const std::string& title, int clientWidth, int clientHeight,
                                bool centred, const NativeWindowEvents& events);
@@ -39,11 +58,9 @@ bool SetNativeFullscreen(NativeWindow* window, bool on);
 void PutPixelsOnNativeWindow(NativeWindow* window, const std::uint32_t* pixels, int width,
                              int height);
 // The work area of the monitor the window is on (the primary one without a
-// window), and the frame a window adds around its client area.
+// window), and the frame a window adds around its client area there.
 void NativeUsableArea(NativeWindow* window, int& width, int& height);
-void NativeFrameSize(int& width, int& height);
-// The window's icon from a 32-bit picture (0x00RRGGBB, rows top to bottom).
-void SetNativeWindowIcon(NativeWindow* window, const std::uint32_t* pixels, int width, int height);
+void NativeFrameSize(NativeWindow* window, int& width, int& height);
 // Dialogs are centred on the main window.
 void SetNativeMainWindow(NativeWindow* window);
 
@@ -72,6 +89,3 @@ bool NativeMusicOpen(const std::string& path, std::string& error);
 void NativeMusicPlay();
 void NativeMusicStop();
 void NativeMusicClose();
-
-// The executable's folder, UTF-8.
-std::string NativeExeFolder();

@@ -15,6 +15,8 @@ struct NativeMessageBox {
   std::thread thread;
   std::atomic<bool> dismissed{false};
   std::atomic<HWND> box{nullptr};
+  // Set when MessageBoxW has returned.
+  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 };
 
 namespace {
@@ -46,6 +48,7 @@ void Run(NativeMessageBox* state, HWND owner, bool error, std::wstring caption, 
   MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | icon | MB_SETFOREGROUND);
   if (centringHook) UnhookWindowsHookEx(centringHook);
   state->dismissed = true;
+  SetEvent(state->ended);
   NativeWake();
 }
 
@@ -63,11 +66,18 @@ bool NativeMessageBoxDismissed(NativeMessageBox* box) {
   return box->dismissed;
 }
 
+// Waits while dispatching: the box, owned by the main window, sends it
+// messages as it comes and goes (disabling and enabling it, activation)
+// and waits for their answers, which a plain sleep here would never give.
 void CloseNativeMessageBox(NativeMessageBox* box) {
+  constexpr DWORD kRetryMs = 50;
   while (!box->dismissed) {
     if (HWND shown = box->box) PostMessageW(shown, WM_COMMAND, IDOK, 0);
-    Sleep(10);
+    MsgWaitForMultipleObjectsEx(box->ended ? 1 : 0, &box->ended, kRetryMs, QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    NativeDispatchMessages();
   }
   box->thread.join();
+  if (box->ended) CloseHandle(box->ended);
   delete box;
 }

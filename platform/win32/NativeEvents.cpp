@@ -4,13 +4,26 @@
 // After <windows.h>, which it needs.
 #include <mmsystem.h>
 
+#include <map>
+#include <utility>
+
 #include "platform/win32/Native.h"
+#include "platform/win32/NativeInternal.h"
 
 namespace {
 
 constexpr UINT kWakeMessage = WM_APP + 1;
+// As often as Windows' timers go: the sound's pump and the title's
+// trembling need about this pace.
+constexpr UINT kModalPassMs = USER_TIMER_MINIMUM;
 DWORD guiThread = 0;
 void (*sessionEnd)() = nullptr;
+void (*modalLoopPass)() = nullptr;
+// Modal loops can nest (a menu's within a move's): the timer stops with the
+// outermost.
+std::map<HWND, int> modalDepth;
+bool inModalPass = false;
+std::exception_ptr windowProcedureException;
 
 }  // namespace
 
@@ -30,12 +43,28 @@ std::uint32_t NativeNowMs() {
 
 void NativeWaitForEvents(std::uint32_t timeoutMs) {
   MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  NativeDispatchMessages();
+}
+
+void NativeDispatchMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.hwnd == nullptr) continue;  // a wake, or a stray thread message
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    RethrowWindowProcedureException();
   }
+}
+
+void KeepWindowProcedureException(std::exception_ptr error) {
+  if (!windowProcedureException) windowProcedureException = error;
+}
+
+void RethrowWindowProcedureException() {
+  if (!windowProcedureException) return;
+  std::exception_ptr error = nullptr;
+  std::swap(error, windowProcedureException);
+  std::rethrow_exception(error);
 }
 
 void NativeWake() {
@@ -49,4 +78,29 @@ void SetNativeSessionEndHandler(void (*handler)()) {
 // Called by the window procedure.
 void NativeEndSession() {
   if (sessionEnd) sessionEnd();
+}
+
+void SetNativeModalLoopPass(void (*pass)()) {
+  modalLoopPass = pass;
+}
+
+void NativeModalLoopEntered(HWND window) {
+  if (modalDepth[window]++ == 0) SetTimer(window, kModalPassTimer, kModalPassMs, nullptr);
+}
+
+void NativeModalLoopLeft(HWND window) {
+  auto found = modalDepth.find(window);
+  if (found == modalDepth.end()) return;
+  if (--found->second > 0) return;
+  modalDepth.erase(found);
+  KillTimer(window, kModalPassTimer);
+}
+
+// A pass can open a message box and wait in its loop, which dispatches this
+// timer again: that nested tick does nothing.
+void RunNativeModalLoopPass() {
+  if (modalLoopPass == nullptr || inModalPass) return;
+  inModalPass = true;
+  modalLoopPass();
+  inModalPass = false;
 }

@@ -3,12 +3,19 @@
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <windowsx.h>
+// After <windows.h>, which it needs.
+#include <imm.h>
 
 #include <vector>
 
 #include "platform/win32/Native.h"
 #include "platform/win32/NativeInternal.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowsKeys.h"
+
+static_assert(windows_keys::kOemPlus == VK_OEM_PLUS && windows_keys::kOemMinus == VK_OEM_MINUS &&
+              windows_keys::kAdd == VK_ADD && windows_keys::kSubtract == VK_SUBTRACT &&
+              windows_keys::kNumpad0 == VK_NUMPAD0 && windows_keys::kF11 == VK_F11);
 
 struct NativeWindow {
   HWND handle = nullptr;
@@ -18,7 +25,8 @@ struct NativeWindow {
   bool fullscreen = false;
   WINDOWPLACEMENT windowed{};
   LONG_PTR windowedExStyle = 0;
-  HICON icon = nullptr;
+  UINT dpi = 0;  // of the monitor it is on
+  HICON bigIcon = nullptr, smallIcon = nullptr;
 };
 
 namespace {
@@ -42,24 +50,33 @@ void Paint(NativeWindow& window, HDC dc) {
                     window.pixels.data(), &info, DIB_RGB_COLORS);
 }
 
-NativeKey KeyOf(WPARAM key) {
-  switch (key) {
-    case VK_F11:
-      return NativeKey::F11;
-    case VK_OEM_PLUS:
-    case VK_ADD:
-      return NativeKey::Plus;
-    case VK_OEM_MINUS:
-    case VK_SUBTRACT:
-      return NativeKey::Minus;
-    case 'M':
-      return NativeKey::M;
-    case '0':
-    case VK_NUMPAD0:
-      return NativeKey::Zero;
-    default:
-      return NativeKey::Other;
-  }
+std::uint8_t HeldModifiers() {
+  using namespace comfort_modifiers;
+  auto held = [](int key) { return GetKeyState(key) < 0; };
+  return static_cast<std::uint8_t>((held(VK_SHIFT) ? kShift : 0) | (held(VK_CONTROL) ? kCtrl : 0) |
+                                   (held(VK_MENU) ? kAlt : 0) |
+                                   (held(VK_LWIN) || held(VK_RWIN) ? kSystemKey : 0));
+}
+
+bool Repeated(LPARAM keyFlags) {
+  return (keyFlags & (1 << 30)) != 0;
+}
+
+void Key(NativeWindow& window, WPARAM virtualKey, LPARAM flags) {
+  window.events.Key(window.events.owner, static_cast<std::uint32_t>(virtualKey), HeldModifiers(),
+                    Repeated(flags));
+}
+
+void Character(NativeWindow& window, WPARAM unit, LPARAM flags) {
+  using namespace comfort_modifiers;
+  // Half of a character outside the basic plane: no comfort key types one.
+  if (unit >= 0xD800 && unit <= 0xDFFF) return;
+  std::uint8_t modifiers = HeldModifiers();
+  // AltGr, which Windows reports as Ctrl and Alt, types a plain character.
+  if ((modifiers & (kCtrl | kAlt)) == (kCtrl | kAlt))
+    modifiers = static_cast<std::uint8_t>(modifiers & ~(kCtrl | kAlt));
+  window.events.Text(window.events.owner, Utf8FromWide(std::wstring(1, static_cast<wchar_t>(unit))),
+                     modifiers, Repeated(flags));
 }
 
 void Press(NativeWindow& window, int button, LPARAM position, WPARAM keys) {
@@ -75,6 +92,9 @@ void PointerDown(NativeWindow& window, LPARAM position) {
   window.events.Press(window.events.owner, 0, at.x, at.y, MK_LBUTTON);
 }
 
+void DpiChanged(NativeWindow& window, UINT dpi, const RECT& suggested);
+void DisplayChanged(NativeWindow& window);
+
 bool Handle(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (message) {
@@ -86,15 +106,40 @@ bool Handle(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lParam, LR
       return Press(window, 2, lParam, wParam), true;
     case WM_POINTERDOWN:
       return PointerDown(window, lParam), true;
+    // The size keys go by key, the volume keys by the character typed.
     case WM_KEYDOWN:
+      return Key(window, wParam, lParam), true;
     case WM_SYSKEYDOWN:
-      if (lParam & (1 << 30)) return false;  // held down: a repeat
-      window.events.Key(
-          window.events.owner, KeyOf(wParam), GetKeyState(VK_CONTROL) < 0,
-          message == WM_SYSKEYDOWN || GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0);
-      return message == WM_KEYDOWN;
+      // Alt's own keys (Alt+F4, the menu) stay Windows'.
+      return Key(window, wParam, lParam), false;
+    case WM_CHAR:
+      return Character(window, wParam, lParam), true;
     case WM_CLOSE:
       return window.events.Close(window.events.owner), true;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) window.events.Exposed(window.events.owner);
+      return true;
+    case WM_DPICHANGED:
+      return DpiChanged(window, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)), true;
+    case WM_DISPLAYCHANGE:
+      return DisplayChanged(window), true;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      NativeModalLoopEntered(window.handle);
+      return false;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      NativeModalLoopLeft(window.handle);
+      return false;
+    case WM_TIMER:
+      if (wParam != kModalPassTimer) return false;
+      RunNativeModalLoopPass();
+      return true;
+    case WM_SYSCOMMAND:
+      // Alt or F10 alone would put the window in the menu bar's loop, where
+      // it waits, looking frozen, for a menu it does not have; Alt+Space
+      // still opens the system menu.
+      return (wParam & 0xFFF0) == SC_KEYMENU && lParam == 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window.handle, &paint);
@@ -118,7 +163,7 @@ bool Handle(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lParam, LR
   }
 }
 
-LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Respond(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -129,6 +174,15 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
       Handle(*window, message, wParam, lParam, result))
     return result;
   return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return Respond(handle, message, wParam, lParam);
+  } catch (...) {
+    KeepWindowProcedureException(std::current_exception());
+    return 0;
+  }
 }
 
 void RegisterClassOnce() {
@@ -145,19 +199,79 @@ void RegisterClassOnce() {
   registered = true;
 }
 
-RECT WorkArea(HWND beside) {
+MONITORINFO MonitorOf(HWND beside) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   HMONITOR monitor = beside ? MonitorFromWindow(beside, MONITOR_DEFAULTTONEAREST)
                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   GetMonitorInfoW(monitor, &info);
-  return info.rcWork;
+  return info;
 }
 
-SIZE OuterSize(int clientWidth, int clientHeight) {
+SIZE OuterSize(int clientWidth, int clientHeight, UINT dpi, DWORD exStyle = 0) {
   RECT rect{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&rect, kWindowedStyle, FALSE, 0);
+  NativeAdjustWindowRect(rect, kWindowedStyle, exStyle, dpi);
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The title bar's and the taskbar's icons at the sizes for the window's DPI.
+void SetIcons(NativeWindow& window) {
+  HICON big = LoadNativeIcon(NativeSystemMetric(SM_CXICON, window.dpi));
+  HICON small = LoadNativeIcon(NativeSystemMetric(SM_CXSMICON, window.dpi));
+  SendMessageW(window.handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(window.handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (window.bigIcon) DestroyIcon(window.bigIcon);
+  if (window.smallIcon) DestroyIcon(window.smallIcon);
+  window.bigIcon = big;
+  window.smallIcon = small;
+}
+
+// Fullscreen: the whole monitor, no edge of any kind.
+void CoverMonitor(NativeWindow& window, HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return;
+  const RECT& whole = info.rcMonitor;
+  SetWindowPos(window.handle, HWND_TOP, whole.left, whole.top, whole.right - whole.left,
+               whole.bottom - whole.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+}
+
+// Moved to a monitor of another scale, or the scale changed: the picture
+// takes the factor for the new DPI and the window the frame at it, where
+// Windows suggests; in fullscreen it covers the monitor it went to.
+void DpiChanged(NativeWindow& window, UINT dpi, const RECT& suggested) {
+  const UINT oldDpi = window.dpi;
+  window.dpi = dpi;
+  HMONITOR monitor = MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST);
+  if (window.fullscreen) {
+    CoverMonitor(window, monitor);
+  } else {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(window.handle, GWL_EXSTYLE));
+    const SIZE frame = OuterSize(0, 0, dpi, exStyle);
+    const NativeDpiChange change{static_cast<int>(oldDpi),
+                                 static_cast<int>(dpi),
+                                 frame.cx,
+                                 frame.cy,
+                                 info.rcWork.right - info.rcWork.left,
+                                 info.rcWork.bottom - info.rcWork.top};
+    int width = 0, height = 0;
+    window.events.DpiChanged(window.events.owner, change, width, height);
+    const SIZE outer = OuterSize(width, height, dpi, exStyle);
+    SetWindowPos(window.handle, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetIcons(window);
+  window.events.Exposed(window.events.owner);
+}
+
+// A new resolution: fullscreen covers the monitor as it is now.
+void DisplayChanged(NativeWindow& window) {
+  if (!window.fullscreen) return;
+  CoverMonitor(window, MonitorFromWindow(window.handle, MONITOR_DEFAULTTONEAREST));
+  window.events.Exposed(window.events.owner);
 }
 
 }  // namespace
@@ -175,10 +289,10 @@ NativeWindow* OpenNativeWindow(const std::string& title, int clientWidth, int cl
   RegisterClassOnce();
   auto* window = new NativeWindow;
   window->events = events;
-  const SIZE outer = OuterSize(clientWidth, clientHeight);
+  const SIZE outer = OuterSize(clientWidth, clientHeight, NativeWindowDpi(nullptr));
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   if (centred) {
-    const RECT work = WorkArea(nullptr);
+    const RECT work = MonitorOf(nullptr).rcWork;
     x = work.left + ((work.right - work.left) - outer.cx) / 2;
     y = work.top + ((work.bottom - work.top) - outer.cy) / 2;
   }
@@ -190,6 +304,11 @@ NativeWindow* OpenNativeWindow(const std::string& title, int clientWidth, int cl
     return nullptr;
   }
   window->handle = handle;
+  window->dpi = NativeWindowDpi(handle);
+  // No input method: M, minus and plus reach the game as keys and
+  // characters in a Japanese keyboard's hiragana mode too.
+  ImmAssociateContextEx(handle, nullptr, 0);
+  SetIcons(*window);
   SetNativeWindowClientSize(window, clientWidth, clientHeight);
   ShowWindow(handle, SW_SHOW);
   UpdateWindow(handle);
@@ -201,7 +320,8 @@ void CloseNativeWindow(NativeWindow* window) {
   if (mainWindow == window) mainWindow = nullptr;
   SetWindowLongPtrW(window->handle, GWLP_USERDATA, 0);
   DestroyWindow(window->handle);
-  if (window->icon) DestroyIcon(window->icon);
+  if (window->bigIcon) DestroyIcon(window->bigIcon);
+  if (window->smallIcon) DestroyIcon(window->smallIcon);
   delete window;
 }
 
@@ -232,28 +352,23 @@ bool SetNativeFullscreen(NativeWindow* window, bool on) {
   if (on == window->fullscreen) return true;
   HWND handle = window->handle;
   if (on) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
     window->windowed.length = sizeof window->windowed;
-    if (!GetWindowPlacement(handle, &window->windowed) ||
-        !GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &info))
-      return false;
-    const RECT& whole = info.rcMonitor;
+    if (!GetWindowPlacement(handle, &window->windowed)) return false;
     // No edge of any kind: the client area is the whole monitor.
     window->windowedExStyle = GetWindowLongPtrW(handle, GWL_EXSTYLE);
     SetWindowLongPtrW(handle, GWL_EXSTYLE,
                       window->windowedExStyle & ~static_cast<LONG_PTR>(kEdges));
     SetWindowLongPtrW(handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(handle, HWND_TOP, whole.left, whole.top, whole.right - whole.left,
-                 whole.bottom - whole.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
-  } else {
-    SetWindowLongPtrW(handle, GWL_EXSTYLE, window->windowedExStyle);
-    SetWindowLongPtrW(handle, GWL_STYLE, kWindowedStyle | WS_VISIBLE);
-    SetWindowPlacement(handle, &window->windowed);
-    SetWindowPos(handle, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    window->fullscreen = true;
+    CoverMonitor(*window, MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST));
+    return true;
   }
-  window->fullscreen = on;
+  window->fullscreen = false;
+  SetWindowLongPtrW(handle, GWL_EXSTYLE, window->windowedExStyle);
+  SetWindowLongPtrW(handle, GWL_STYLE, kWindowedStyle | WS_VISIBLE);
+  SetWindowPlacement(handle, &window->windowed);
+  SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
   return true;
 }
 
@@ -268,43 +383,16 @@ void PutPixelsOnNativeWindow(NativeWindow* window, const std::uint32_t* pixels, 
 }
 
 void NativeUsableArea(NativeWindow* window, int& width, int& height) {
-  const RECT work = WorkArea(window ? window->handle : nullptr);
+  const RECT work = MonitorOf(window ? window->handle : nullptr).rcWork;
   width = work.right - work.left;
   height = work.bottom - work.top;
 }
 
-void NativeFrameSize(int& width, int& height) {
-  const SIZE outer = OuterSize(0, 0);
+void NativeFrameSize(NativeWindow* window, int& width, int& height) {
+  const SIZE outer =
+      window ? OuterSize(0, 0, window->dpi,
+                         static_cast<DWORD>(GetWindowLongPtrW(window->handle, GWL_EXSTYLE)))
+             : OuterSize(0, 0, NativeWindowDpi(nullptr));
   width = outer.cx;
   height = outer.cy;
-}
-
-void SetNativeWindowIcon(NativeWindow* window, const std::uint32_t* pixels, int width, int height) {
-  HBITMAP colour = CreateBitmap(width, height, 1, 32, pixels);
-  std::vector<std::uint8_t> zeros(static_cast<std::size_t>((width + 15) / 16 * 2) * height, 0);
-  HBITMAP mask = CreateBitmap(width, height, 1, 1, zeros.data());
-  ICONINFO info{TRUE, 0, 0, mask, colour};
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(colour);
-  DeleteObject(mask);
-  if (icon == nullptr) return;
-  SendMessageW(window->handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(window->handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  if (window->icon) DestroyIcon(window->icon);
-  window->icon = icon;
-}
-
-std::string NativeExeFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return ".";
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const std::size_t slash = path.find_last_of(L"\\/");
-  return Utf8FromWide(slash == std::wstring::npos ? L"." : path.substr(0, slash));
 }

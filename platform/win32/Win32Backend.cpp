@@ -7,7 +7,9 @@
 #include "platform/Backend.h"
 #include "platform/classes/Application.h"
 #include "platform/system/files/OneGameLock.h"
+#include "platform/system/files/SystemFiles.h"
 #include "platform/system/messages/Events.h"
+#include "platform/system/messages/MessageLoop.h"
 #include "platform/system/module/Module.h"
 #include "platform/win32/Native.h"
 
@@ -19,20 +21,40 @@ void EndSession() {
   Application.EndSession();
 }
 
+std::string ExeFolder() {
+  std::string exe;
+  std::uint32_t error = 0;
+  if (!SystemExecutablePath(exe, error)) return ".";
+  return Utf8FromPath(PathFromUtf8(exe).parent_path());
+}
+
+// Under a window being moved, or its system menu, Windows runs its own
+// loop; from there the game's loop is run one pass at a time. An error is
+// reported as the game's loop reports it, and never leaves the window
+// procedure that runs the pass.
+void ModalLoopPass() {
+  try {
+    ProcessMessages();
+  } catch (...) {
+    Application.HandleException(&Application);
+  }
+}
+
 }  // namespace
 
 void UseSystemBackend() {
   NativeStartEvents();
   SetNativeSessionEndHandler(EndSession);
+  SetNativeModalLoopPass(ModalLoopPass);
   SetEventOps({NativeNowMs, NativeWaitForEvents, NativeWake});
-  SetExeFolder(NativeExeFolder());
+  SetExeFolder(ExeFolder());
   UseWin32Screen();
   UseWin32Dialogs();
   UseWin32Media();
   UseWin32WaveOut();
 }
 
-void ShutDownSystemBackend() {
+void ShutDownSystemBackend(int) {
   NativeMusicClose();
 }
 

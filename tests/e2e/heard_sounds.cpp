@@ -16,6 +16,12 @@
 //                                             of quiet: "ms"
 //   heard_sounds loud REC FROM-MS TO-MS       percentage of 20-ms windows that
 //                                             are above the noise floor
+//   heard_sounds level REC SOUND AT-MS FLOOR  how loud and how long SOUND is
+//                                             heard from AT-MS, over the
+//                                             sound's length: "rms end-ms",
+//                                             the RMS (full scale 1) and the
+//                                             end of the last 5-ms window
+//                                             whose RMS reaches FLOOR
 //   heard_sounds fullscale REC                each run of 5 ms or more of one
 //                                             channel at full scale (|sample|
 //                                             >= 32000), the sound of a click:
@@ -170,6 +176,22 @@ int Intact(const Signal& rec, const Signal& sound, double atMs) {
   return holes == 0 ? 0 : 1;
 }
 
+// A sound played softer keeps its shape: the same RMS times the volume,
+// and the same tail down to a floor times the volume.
+int Level(const Signal& rec, const Signal& sound, double atMs, double floor) {
+  auto start = static_cast<std::size_t>(std::lround(atMs * kRate / 1000));
+  if (start + sound.size() > rec.size()) {
+    std::fprintf(stderr, "heard_sounds: the recording ends before the sound\n");
+    return 1;
+  }
+  const float* heard = &rec[start];
+  double endMs = 0;
+  for (std::size_t at = 0; at + kWindowSamples <= sound.size(); at += kWindowSamples)
+    if (Rms(&heard[at], kWindowSamples) >= floor) endMs = Ms(at + kWindowSamples);
+  std::printf("%.6f %.0f\n", Rms(heard, sound.size()), endMs);
+  return 0;
+}
+
 int Onsets(const Signal& rec, double level) {
   const auto quiet = static_cast<std::size_t>(kRate / 10);
   std::size_t silentFor = quiet;
@@ -230,7 +252,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: heard_sounds [--stereo] find REC SOUND [MIN-SCORE] |\n"
                "       intact REC SOUND AT-MS | onsets REC [LEVEL] | loud REC FROM-MS TO-MS |\n"
-               "       fullscale REC\n");
+               "       level REC SOUND AT-MS FLOOR | fullscale REC\n");
   return 2;
 }
 
@@ -249,6 +271,8 @@ int main(int argc, char** argv) {
   if (mode == "find" && (argc == 4 || argc == 5))
     return Find(rec, ReadSound(argv[3]), argc == 5 ? std::atof(argv[4]) : 0.5);
   if (mode == "intact" && argc == 5) return Intact(rec, ReadSound(argv[3]), std::atof(argv[4]));
+  if (mode == "level" && argc == 6)
+    return Level(rec, ReadSound(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
   if (mode == "onsets" && (argc == 3 || argc == 4))
     return Onsets(rec, argc == 4 ? std::atof(argv[3]) : 0.01);
   if (mode == "loud" && argc == 5) return Loud(rec, std::atof(argv[3]), std::atof(argv[4]));

@@ -10,7 +10,8 @@
 # brings the farewell, under which the game's clock runs on, and which ends
 # the program with the score file written
 # and fullscreen remembered in %APPDATA%\mofron\settings.ini, and logging
-# off saves the score with no dialog. Runs on a copy of the game folder, in
+# off saves the score with no dialog; the window shows the mascot's
+# transparent icon and takes - and + by the character typed. Runs on a copy of the game folder, in
 # a private Wine prefix whose processes are all ended when the script ends.
 #   tests/e2e/win_backend.sh LINUX-BUILD-FOLDER   (its tools read the sound)
 set -euo pipefail
@@ -191,6 +192,25 @@ wine "$game/mofron.exe" > "$work/session.log" 2>&1 &
 program=$!
 main=$(wait_window "モフロンちゃんのさがしっこ？" 60) || fail "no game window for the session's end"
 sleep 1
+# The title bar's and the taskbar's icons: the mascot from the
+# executable's icon group at the sizes for 96 DPI, its corners transparent.
+c++ -O1 -o "$work/wm_icon" "$here/wm_icon.cpp" -lX11
+"$work/wm_icon" "$main" > "$work/icons.txt" || fail "the game window has no icon"
+echo "win_backend.sh: icons (size, corner and centre alpha): $(tr '\n' ';' < "$work/icons.txt")"
+for size in 16 32; do
+  awk -v s="$size" '$1 == s && $2 == s && $3 < 128 && $4 >= 128 { found = 1 } END { exit !found }' \
+    "$work/icons.txt" || fail "no $size px icon with transparent corners and an opaque middle"
+done
+# The volume keys go by the character typed: an unshifted = is no +.
+xdotool windowfocus --sync "$main" key minus
+sleep 1
+xdotool windowfocus --sync "$main" key equal
+sleep 1
+grep -qE $'^volume=80\r?$' "$settings" || fail "- then = did not leave the volume at 80: $(cat "$settings")"
+xdotool windowfocus --sync "$main" key shift+equal
+sleep 1
+grep -qE $'^volume=100\r?$' "$settings" || fail "+ did not raise the volume to 100: $(cat "$settings")"
+echo "win_backend.sh: - lowers the volume, = leaves it, + raises it"
 wineboot --end-session > /dev/null 2>&1 || fail "Wine could not end the session"
 wait_exit "$program" 20 || fail "the program did not end with the session"
 status=0

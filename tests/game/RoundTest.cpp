@@ -236,7 +236,8 @@ TEST_F(RoundTest, LevelRulesAfterHitsAndMisses) {
 
 // A pair whose picture cannot be loaded is reported once; ticks that keep
 // coming while the error box is up open no second box; after it is
-// dismissed, the next failure is reported again.
+// dismissed, the next failure is reported again. The box names the file
+// as the system writes its paths.
 TEST_F(RoundTest, PairThatCannotBeLoadedIsReportedInOneBoxAtATime) {
   for (int n = 1; n <= 9; ++n) fs::remove(PairPath(n, "a"));
   Press(200, 150);  // start a game
@@ -250,7 +251,11 @@ TEST_F(RoundTest, PairThatCannotBeLoadedIsReportedInOneBoxAtATime) {
   ASSERT_EQ(VirtualDialogs().size(), 1u);
   EXPECT_EQ(VirtualDialogs()[0].kind, TDialogKind::Error);
   EXPECT_EQ(VirtualDialogs()[0].caption, "モフロンちゃん");
-  EXPECT_NE(VirtualDialogs()[0].text.find("a.bmp"), std::string::npos) << VirtualDialogs()[0].text;
+  const std::string& text = VirtualDialogs()[0].text;
+  bool named = false;
+  for (int n = 1; n <= 9; ++n)
+    named = named || text.find('"' + PairPath(n, "a").string() + '"') != std::string::npos;
+  EXPECT_TRUE(named) << text;
   EXPECT_EQ(ticksUnderTheBox, 10) << "the ticks went on under the box";
   EXPECT_EQ(Phase, 0);
   VirtualAdvance(20);

@@ -1,6 +1,6 @@
 // The window shows the picture enlarged, in a window or fullscreen with a
 // black border; presses are mapped back to picture pixels before the game
-// sees them. Here the SDL back end's own mapping turns window presses into
+// sees them. Here the back ends' own mapping turns window presses into
 // form presses, and the game's real handlers take them at the
 // edge pixels of a difference cell and of the result screen's regions, at
 // every factor, and must answer exactly as at factor 1.
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/HitTest.h"
-#include "platform/sdl/SdlPressMapping.h"
 #include "platform/system/messages/MessageLoop.h"
 #include "platform/system/messages/Messages.h"
 #include "platform/system/messages/WindowMessages.h"
+#include "platform/window/FormView.h"
 #include "tests/game/RoundFixture.h"
 
 namespace {
@@ -27,7 +27,7 @@ constexpr int kClientWidth = 403, kClientHeight = 304;
 // here by hand so that the back end's own mapping is checked against it.
 struct NamedPlacement {
   std::string name;
-  TSdlWindowView view;
+  TWindowView view;
   TViewPlacement place;
   int outputWidth, outputHeight;
 };
@@ -71,11 +71,11 @@ class ScaledPressTest : public RoundFixture {
     ASSERT_EQ(Form1->ClientWidth(), kClientWidth);
     ASSERT_EQ(Form1->ClientHeight(), kClientHeight);
   }
-  // What the SDL back end does with a left press at a window pixel: map
+  // What a back end does with a left press at a window pixel: map
   // it, and post it to the form only when it lies on the picture.
   void PressAtWindowPixel(const NamedPlacement& placement, int x, int y) {
     const std::optional<TFormPress> press =
-        MapSdlPress(kSdlButtonLeft, x, y, placement.view, kClientWidth, kClientHeight);
+        MapFormPress(TPressButton::Left, x, y, placement.view, kClientWidth, kClientHeight);
     if (!press) return;
     PostMessageA(Form1->Handle(), press->Message, MK_LBUTTON, MakeMousePos(press->X, press->Y));
     ProcessMessages();

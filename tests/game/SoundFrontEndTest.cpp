@@ -31,8 +31,9 @@ class SoundFrontEndTest : public RoundFixture {
     return std::search(played.begin(), played.end(), bytes.begin(), bytes.end() - 1) !=
            played.end();
   }
-  // As the game names it: the data folder and "/dat/" with the name.
-  std::string Dat(const std::string& name) { return folder_.string() + "/dat/" + name; }
+  // As the system writes it: the data folder, dat and the name, each after
+  // the system's own separator.
+  std::string Dat(const std::string& name) { return (folder_ / "dat" / name).string(); }
 };
 
 TEST_F(SoundFrontEndTest, GameStartQueuesClickThenJingleOnChannelZeroAndStartsTheGameMusic) {

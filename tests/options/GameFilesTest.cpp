@@ -119,7 +119,7 @@ TEST_F(GameFilesTest, ContentAndScoreFileAreFoundWhereTheLayoutPutsThem) {
     dataHome_->Set(VariableText(root_ / "xdg"));
 
     EXPECT_EQ(Normal(GameDataFolder()), At(c.dataFolder));
-    EXPECT_EQ(Normal(PlayerFilePath("/dat/my.dat")), At(c.scoreFile));
+    EXPECT_EQ(Normal(PlayerFilePath({"dat", "my.dat"})), At(c.scoreFile));
     EXPECT_EQ(fs::exists(root_ / c.scoreFile), c.scoreExists);
     // Nothing is made in the player's folder unless the score lives there.
     const bool madeInXdg = std::string(c.scoreFile).rfind("xdg/", 0) == 0 && c.scoreExists;
@@ -140,7 +140,7 @@ TEST_F(GameFilesTest, ThePlayersOwnScoreIsNeverReplacedByTheShippedOne) {
   LayContent(root_ / "usr/share/games/mofron", true);
   Write(root_ / "xdg/mofron/my.dat", "Player\r\n41\r\n1\r\n0\r\n0\r\n");
   Use("usr/games", {"usr/games", "usr/share/games/mofron/dat"});
-  EXPECT_EQ(Normal(PlayerFilePath("/dat/my.dat")), At("xdg/mofron/my.dat"));
+  EXPECT_EQ(Normal(PlayerFilePath({"dat", "my.dat"})), At("xdg/mofron/my.dat"));
   EXPECT_EQ(ReadBytes(root_ / "xdg/mofron/my.dat"), "Player\r\n41\r\n1\r\n0\r\n0\r\n");
 }
 
@@ -152,7 +152,7 @@ TEST_F(GameFilesTest, AUserFolderThatCannotBeMadeStillGivesThePath) {
   dataHome_->Set(VariableText(root_ / "not-a-folder"));
   Use("usr/games");
   std::string path;
-  EXPECT_NO_THROW(path = PlayerFilePath("/dat/my.dat"));
+  EXPECT_NO_THROW(path = PlayerFilePath({"dat", "my.dat"}));
   EXPECT_EQ(Normal(path), At("not-a-folder/mofron/my.dat"));
   EXPECT_EQ(ReadBytes(root_ / "not-a-folder"), "x");
 }

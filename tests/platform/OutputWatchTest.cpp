@@ -161,8 +161,20 @@ TEST(OutputWatch, ARegainedDeviceIsWatchedAfresh) {
   watch.Regained(1000);
   EXPECT_FALSE(watch.Lost());
   EXPECT_EQ(watch.BytesDue(1500), 0u);  // the device plays its own sound again
+  watch.Fed(1000);
   for (std::int64_t t = 1000; t <= 1500; t += kTickMs) EXPECT_FALSE(watch.Stalled(t));
   EXPECT_TRUE(watch.Stalled(1505));
+}
+
+// Until its first request, a device that has just opened is given far
+// longer than the stall rule's half second.
+TEST(OutputWatch, ANewDeviceIsGivenUntilItsFirstRequest) {
+  OutputWatch watch(11025, 1, 0);
+  watch.Lose(0);
+  watch.Regained(1000);
+  const std::int64_t limit = 1000 + OutputWatch::kFirstRequestMs;
+  for (std::int64_t t = 1000; t <= limit; t += kTickMs) ASSERT_FALSE(watch.Stalled(t)) << t;
+  EXPECT_TRUE(watch.Stalled(limit + kTickMs));
 }
 
 }  // namespace

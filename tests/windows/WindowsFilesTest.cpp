@@ -115,7 +115,7 @@ TEST_F(WindowsFilesTest, ReadOnlyProgramFolderKeepsTheScoreInAppData) {
   const ScopedEnv dataHome(kDataHomeVariable, VariableText(Japanese() / "AppData" / "Roaming"));
   UseGameFiles(LocateGameFiles(Utf8(exe), [](const std::string&) { return false; }));
 
-  const std::string score = PlayerFilePath(kScoreFileName);
+  const std::string score = ScoreFilePath();
   EXPECT_EQ(score, Utf8(Japanese() / "AppData" / "Roaming" / "mofron" / "my.dat"));
   EXPECT_EQ(Bytes(Japanese() / "AppData" / "Roaming" / "mofron" / "my.dat"), kShipped);
   EXPECT_EQ(GameDataFolder(), Utf8(exe));
@@ -127,7 +127,7 @@ TEST_F(WindowsFilesTest, AWritableProgramFolderKeepsTheScoreBesideTheProgram) {
   std::ofstream(exe / "dat" / "my.dat", std::ios::binary) << kShipped;
   const ScopedEnv dataHome(kDataHomeVariable, VariableText(root_ / "appdata"));
   UseGameFiles(LocateGameFiles(Utf8(exe)));
-  EXPECT_EQ(PlayerFilePath(kScoreFileName), Utf8(exe) + kScoreFileName);
+  EXPECT_EQ(ScoreFilePath(), Utf8(exe) + "\\dat\\my.dat");
   EXPECT_FALSE(fs::exists(root_ / "appdata"));
 }
 

@@ -5,7 +5,7 @@
 OutputWatch::OutputWatch(std::uint32_t bytesPerSecond, std::uint32_t frameBytes, std::int64_t nowMs)
     : bytesPerSecond_(bytesPerSecond),
       frameBytes_(frameBytes == 0 ? 1 : frameBytes),
-      lastFedMs_(nowMs),
+      openedAtMs_(nowMs),
       lastTickMs_(nowMs),
       steadySinceMs_(nowMs) {}
 
@@ -14,11 +14,19 @@ void OutputWatch::Fed(std::int64_t nowMs) {
 }
 
 bool OutputWatch::Stalled(std::int64_t nowMs) {
-  if (nowMs - lastTickMs_ > kSteadyTickMs) steadySinceMs_ = nowMs;
+  if (nowMs - lastTickMs_ > plannedGapMs_ + kSteadyTickMs) steadySinceMs_ = nowMs;
   lastTickMs_ = nowMs;
   if (lost_) return false;
-  std::int64_t quietFrom = std::max(lastFedMs_.load(std::memory_order_relaxed), steadySinceMs_);
-  return nowMs - quietFrom > kStallMs;
+  std::int64_t fed = lastFedMs_.load(std::memory_order_relaxed);
+  if (fed == kNeverFed) return nowMs - std::max(openedAtMs_, steadySinceMs_) > firstRequestMs_;
+  return nowMs - std::max(fed, steadySinceMs_) > kStallMs;
+}
+
+void OutputWatch::Resumed(std::int64_t nowMs) {
+  lastFedMs_.store(kNeverFed, std::memory_order_relaxed);
+  openedAtMs_ = nowMs;
+  firstRequestMs_ = kFirstRequestMs;
+  steadySinceMs_ = nowMs;
 }
 
 void OutputWatch::Lose(std::int64_t nowMs) {
@@ -47,9 +55,11 @@ bool OutputWatch::ReopenDue(std::int64_t nowMs) {
   return true;
 }
 
-void OutputWatch::Regained(std::int64_t nowMs) {
+void OutputWatch::Regained(std::int64_t nowMs, std::int64_t firstRequestMs) {
   lost_ = false;
-  lastFedMs_.store(nowMs, std::memory_order_relaxed);
+  lastFedMs_.store(kNeverFed, std::memory_order_relaxed);
+  openedAtMs_ = nowMs;
+  firstRequestMs_ = firstRequestMs;
   lastTickMs_ = nowMs;
   steadySinceMs_ = nowMs;
 }

@@ -16,5 +16,13 @@ int SoundGain256();
 // The same as a factor 0..1, for the synthesiser's gain.
 double SoundGainFactor();
 
-// 8-bit unsigned samples scaled around their midpoint 128 in place.
+// 8-bit unsigned samples scaled around their midpoint 128 in place, for
+// an output that takes the mixer's bytes as they are.
 void ScaleUnsigned8(std::uint8_t* samples, std::size_t count, int gain256);
+// 8-bit unsigned samples widened to 16-bit signed ones in the machine's
+// byte order (`out` holds 2 * `count` bytes, any alignment) and scaled on
+// the way: (b - 128) * gain256. Scaled after widening, a quiet volume keeps
+// every step of the sound, where scaling the bytes first would round the
+// quiet ones near the midpoint to silence.
+void WidenScaledUnsigned8(const std::uint8_t* in, std::size_t count, int gain256,
+                          std::uint8_t* out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 void SetWaveHeaderFlags(WAVEHDR& header, std::uint32_t set, std::uint32_t clear) {
   std::uint32_t old = __atomic_load_n(&header.dwFlags, __ATOMIC_RELAXED);

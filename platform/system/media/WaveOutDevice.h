@@ -5,9 +5,9 @@
 // pulls bytes with Play, from whatever thread its sound comes from.
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
+#include "platform/system/media/AudioMutex.h"
 #include "platform/system/media/WaveTypes.h"
 #include "platform/system/messages/Messages.h"
 
@@ -43,7 +43,7 @@ struct TWaveOutDevice {
   };
   void Finish(Pending& done);
 
-  std::mutex mutex_;
+  AudioMutex mutex_;  // the sound's thread plays while the game's writes
   std::vector<Pending> queue_;
   // Buffers of finished blocks, kept for the next writes so that steady
   // playing allocates nothing.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/TestSeams.h"
+#include "platform/system/media/AudioMutex.h"
 #include "platform/system/messages/Events.h"
 
 struct TWindowRecord {
@@ -23,8 +24,8 @@ struct PostedMessage {
   LPARAM lParam;
 };
 
-// Guards everything below: posts come from the audio thread too.
-std::mutex mutex;
+// Guards everything below: posts come from the sound's threads too.
+AudioMutex mutex;
 std::map<std::string, WNDPROC> classes;
 // Windows that nobody destroyed go with the program, as they would with the
 // system's own.

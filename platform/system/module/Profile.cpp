@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/system/files/PathUnder.h"
 #include "platform/system/files/SystemFiles.h"
 #include "platform/system/module/Module.h"
 
@@ -43,14 +44,13 @@ int ToInt(const std::string& text) {
 // Beside the executable first, where a portable folder keeps it; an
 // installed program's player keeps it in their own configuration folder.
 std::string ResolvePath(const char* fileName) {
-  std::filesystem::path path = PathFromUtf8(fileName);
-  if (path.has_parent_path()) return fileName;
-  if (!chosenFolder.empty()) return Utf8FromPath(PathFromUtf8(chosenFolder) / path);
-  std::filesystem::path beside = PathFromUtf8(GetExeFolder()) / path;
+  if (PathFromUtf8(fileName).has_parent_path()) return fileName;
+  if (!chosenFolder.empty()) return PathUnder(chosenFolder, {fileName});
+  const std::string beside = PathUnder(GetExeFolder(), {fileName});
   std::error_code ignored;
-  if (std::filesystem::exists(beside, ignored)) return Utf8FromPath(beside);
-  if (playerFolder.empty()) return Utf8FromPath(beside);
-  return Utf8FromPath(PathFromUtf8(playerFolder) / path);
+  if (std::filesystem::exists(PathFromUtf8(beside), ignored)) return beside;
+  if (playerFolder.empty()) return beside;
+  return PathUnder(playerFolder, {fileName});
 }
 
 }  // namespace
