@@ -32,11 +32,12 @@ set(WEB_LINK_OPTIONS
     -sASYNCIFY -sASYNCIFY_IMPORTS=[mofron_wait]
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
     -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
-    -lidbfs.js --pre-js ${CMAKE_BINARY_DIR}/web-version.js
-    --pre-js ${PROJECT_SOURCE_DIR}/platform/web/js/page.js
-    --preload-file ${WEB_DATA_DIR}@/game)
+    -lidbfs.js "SHELL:--pre-js ${CMAKE_BINARY_DIR}/web-version.js"
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/platform/web/js/page.js"
+    "SHELL:--preload-file ${WEB_DATA_DIR}@/game")
+# Each option with its file: CMake would merge the repeated option names.
 foreach(library ${WEB_JS_LIBRARIES})
-  list(APPEND WEB_LINK_OPTIONS --js-library ${library})
+  list(APPEND WEB_LINK_OPTIONS "SHELL:--js-library ${library}")
 endforeach()
 target_link_options(mofron PRIVATE ${WEB_LINK_OPTIONS})
 set_property(TARGET mofron APPEND PROPERTY LINK_DEPENDS ${WEB_JS_LIBRARIES}

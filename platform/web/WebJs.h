@@ -14,10 +14,14 @@ double mofron_now_ms();
 void mofron_start_page();
 // Puts width x height RGBA bytes on the picture's canvas.
 void mofron_present(const std::uint8_t* rgba, int width, int height);
+// Asks the browser for fullscreen (within the key's own handler) or out of it.
+void mofron_fullscreen(int on);
 // The title is on the page: tests may look now.
 void mofron_ready();
 
 int mofron_dialog_open(int error, const char* caption, const char* text);
+// Whether a dialog or notice is up over the picture.
+int mofron_dialog_up();
 int mofron_dialog_dismissed(int dialog);
 void mofron_dialog_close(int dialog);
 

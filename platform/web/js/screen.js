@@ -10,13 +10,6 @@ mergeInto(LibraryManager.library, {
       var overlay = document.getElementById('overlay');
       return overlay !== null && !overlay.hidden;
     },
-    toggleFullscreen: function () {
-      var page = document.documentElement;
-      var on = !document.fullscreenElement;
-      var done = on ? (page.requestFullscreen && page.requestFullscreen())
-                    : (document.exitFullscreen && document.exitFullscreen());
-      if (done && done.catch) done.catch(function () {});
-    },
   },
 
   mofron_start_page__deps: ['$MofronScreen', '$stringToNewUTF8', 'free'],
@@ -37,20 +30,29 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keydown', function (event) {
       if (Module.mofronUnlockSound) Module.mofronUnlockSound();
       if (MofronScreen.dialogUp()) return;  // the dialog answers its own keys
-      if (event.key === 'F11') {
-        event.preventDefault();
-        if (!event.repeat) MofronScreen.toggleFullscreen();
-        return;
-      }
-      if (event.key.length !== 1) return;
-      var text = stringToNewUTF8(event.key);
-      var used = Module._MofronKey(text, event.ctrlKey, event.altKey, event.metaKey, event.repeat);
-      _free(text);
-      if (used) event.preventDefault();
+      // With Ctrl (or Command) the keys are the browser's: its zoom sizes the page.
+      if (event.ctrlKey || event.metaKey) return;
+      if (event.key === 'F11') event.preventDefault();
+      var key = stringToNewUTF8(event.key);
+      var printable = Array.from(event.key).length === 1;
+      Module._MofronKey(key, event.shiftKey, event.ctrlKey, event.altKey, event.metaKey,
+                        event.repeat, printable);
+      _free(key);
     });
-    document.addEventListener('fullscreenchange', function () {
-      Module._MofronFullscreenChanged(document.fullscreenElement ? 1 : 0);
-    });
+  },
+
+  mofron_fullscreen: function (on) {
+    var page = document.documentElement;
+    var now = !!document.fullscreenElement;
+    if (!!on === now) return;
+    var done = on ? (page.requestFullscreen && page.requestFullscreen())
+                  : (document.exitFullscreen && document.exitFullscreen());
+    if (done && done.catch) done.catch(function () {});
+  },
+
+  mofron_dialog_up__deps: ['$MofronScreen'],
+  mofron_dialog_up: function () {
+    return MofronScreen.dialogUp() ? 1 : 0;
   },
 
   mofron_present__deps: ['$MofronScreen'],
