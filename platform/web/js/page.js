@@ -43,6 +43,8 @@
   // The game's own files are read-only, as in an installed game: the
   // player's files then go to the player's folder, which is kept.
   Module['onRuntimeInitialized'] = function () {
+    // The program's own file, as the system names it: the game's folder.
+    try { FS.symlink('/game/mofron.wasm', '/proc/self/exe'); } catch (e) {}
     ['/game', '/game/cg', '/game/dat', '/game/fonts'].forEach(function (folder) {
       try { FS.chmod(folder, 365 /* 0555 */); } catch (e) {}
     });
@@ -89,9 +91,23 @@
         try { FS.unmount(home); } catch (e) {}
         return done(false);
       }
-      FS.trackingDelegate['onCloseFile'] = written;
-      FS.trackingDelegate['onMovePath'] = function (from, to) { written(to); };
-      FS.trackingDelegate['onDeletePath'] = written;
+      // A file closed, renamed or removed below home is written back.
+      var close = FS.close, rename = FS.rename, unlink = FS.unlink;
+      FS.close = function (stream) {
+        var result = close.apply(FS, arguments);
+        if (stream && stream.path) written(stream.path);
+        return result;
+      };
+      FS.rename = function (from, to) {
+        var result = rename.apply(FS, arguments);
+        written(to);
+        return result;
+      };
+      FS.unlink = function (path) {
+        var result = unlink.apply(FS, arguments);
+        written(path);
+        return result;
+      };
       done(true);
     });
   });
