@@ -44,14 +44,15 @@ add_subdirectory(${MOFRON_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 # data, temporary folders), its environment, its exit status.
 # The light link optimisation keeps the links quick; the code itself is
 # compiled as the site's is.
+# Some cases build pictures of the largest size the game takes: memory
+# grows as far as a 32-bit program's may.
 set(MOFRON_NODE_TEST_LINK_OPTIONS
-    -O1 -sNODERAWFS=1 -sENVIRONMENT=node,worker -sEXIT_RUNTIME=1
-    --pre-js ${PROJECT_SOURCE_DIR}/tests/wasm/host_environment.js)
+    -O1 -sNODERAWFS=1 -sENVIRONMENT=node,worker -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    -sMAXIMUM_MEMORY=4GB --pre-js ${PROJECT_SOURCE_DIR}/tests/wasm/host_environment.js)
 if(MOFRON_WEB_THREADS)
-  # Threads started at once, and memory that never moves under them.
-  list(APPEND MOFRON_NODE_TEST_LINK_OPTIONS -sPTHREAD_POOL_SIZE=4 -sINITIAL_MEMORY=268435456)
-else()
-  list(APPEND MOFRON_NODE_TEST_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1)
+  # Threads started at once. Growing memory costs threads only in
+  # JavaScript's own code, which the tests hardly run.
+  list(APPEND MOFRON_NODE_TEST_LINK_OPTIONS -sPTHREAD_POOL_SIZE=4 -Wno-pthreads-mem-growth)
 endif()
 # Node 18 and later have a fetch that emscripten's loader then takes for
 # the way to read the .wasm file, and fails.

@@ -24,10 +24,17 @@ std::optional<TPicturePixel> PressedPixel(double x, double y, double shownWidth,
   return pixel;
 }
 
-TComfortAction WebKeyAction(const std::string& key, bool ctrl, bool alt, bool meta, bool repeat) {
-  if (repeat || ctrl || alt || meta) return TComfortAction::None;
-  if (key == "m" || key == "M") return TComfortAction::ToggleMute;
-  if (key == "+") return TComfortAction::Louder;
-  if (key == "-") return TComfortAction::Quieter;
-  return TComfortAction::None;
+TComfortKeyName WebComfortKey(const std::string& key) {
+  if (key == "F11") return TComfortKeyName::F11;
+  if (key == "m" || key == "M") return TComfortKeyName::M;
+  if (key == "0") return TComfortKeyName::Zero;
+  if (key == "+" || key == "=" || key == ";") return TComfortKeyName::CarriesPlus;
+  if (key == "-") return TComfortKeyName::CarriesMinus;
+  return TComfortKeyName::Other;
+}
+
+std::uint8_t WebComfortModifiers(bool shift, bool ctrl, bool alt, bool meta) {
+  using namespace comfort_modifiers;
+  return static_cast<std::uint8_t>((shift ? kShift : 0) | (ctrl ? kCtrl : 0) | (alt ? kAlt : 0) |
+                                   (meta ? kSystemKey : 0));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // How the page's input reaches the game, free of emscripten's headers so
 // that tests drive the very rules the page uses.
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/classes/ComfortOps.h"
+#include "platform/window/ComfortKeys.h"
 
 struct TPicturePixel {
   int X, Y;
@@ -18,8 +19,7 @@ struct TPicturePixel {
 std::optional<TPicturePixel> PressedPixel(double x, double y, double shownWidth, double shownHeight,
                                           int pictureWidth, int pictureHeight);
 
-// A key typed on the page (its character, as the browser's KeyboardEvent
-// gives it) and the modifiers held. The page's size is the browser's (its
-// zoom keys stay its own), so only the sound keys are the game's; F11 the
-// page handles itself, within the key's own handler as fullscreen needs.
-TComfortAction WebKeyAction(const std::string& key, bool ctrl, bool alt, bool meta, bool repeat);
+// A key in the comfort keys' terms, by the browser's KeyboardEvent.key
+// (the character it gives on the player's layout, or its name).
+TComfortKeyName WebComfortKey(const std::string& key);
+std::uint8_t WebComfortModifiers(bool shift, bool ctrl, bool alt, bool meta);

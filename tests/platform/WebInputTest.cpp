@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/web/WebInput.h"
 
@@ -36,31 +37,43 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"NothingShown", 0, 0, 0, 0, std::nullopt}),
     [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
 
+// The browser's key names through the one comfort key table: the sound
+// keys by the character typed, F11 by its name, and nothing with Ctrl.
 struct KeyCase {
   const char* key;
-  bool ctrl, alt, meta, repeat;
+  bool shift, alt, repeat;
   TComfortAction action;
 };
 
-TEST(WebKeys, SoundKeysFollowTheCharacterTyped) {
+TEST(WebKeys, GoThroughTheComfortKeyTable) {
   const KeyCase cases[] = {
-      {"m", false, false, false, false, TComfortAction::ToggleMute},
-      {"M", false, false, false, false, TComfortAction::ToggleMute},
-      {"+", false, false, false, false, TComfortAction::Louder},
-      {"-", false, false, false, false, TComfortAction::Quieter},
-      // Ctrl with plus or minus is the browser's zoom, and held keys do not repeat.
-      {"+", true, false, false, false, TComfortAction::None},
-      {"-", true, false, false, false, TComfortAction::None},
-      {"m", false, true, false, false, TComfortAction::None},
-      {"m", false, false, true, false, TComfortAction::None},
-      {"m", false, false, false, true, TComfortAction::None},
-      {"=", false, false, false, false, TComfortAction::None},
-      {"n", false, false, false, false, TComfortAction::None},
+      {"m", false, false, false, TComfortAction::ToggleMute},
+      {"M", true, false, false, TComfortAction::ToggleMute},
+      {"+", true, false, false, TComfortAction::Louder},   // Shift and "=" on a US keyboard
+      {"+", false, false, false, TComfortAction::Louder},  // a keypad's, or ";" in Japan
+      {"-", false, false, false, TComfortAction::Quieter},
+      {"F11", false, false, false, TComfortAction::ToggleFullscreen},
+      {"F11", false, false, true, TComfortAction::None},
+      {"m", false, false, true, TComfortAction::None},
+      {"m", false, true, false, TComfortAction::None},
+      {"=", false, false, false, TComfortAction::None},
+      {"n", false, false, false, TComfortAction::None},
   };
-  for (const KeyCase& c : cases)
-    EXPECT_EQ(WebKeyAction(c.key, c.ctrl, c.alt, c.meta, c.repeat), c.action)
-        << c.key << " ctrl " << c.ctrl << " alt " << c.alt << " meta " << c.meta << " repeat "
-        << c.repeat;
+  for (const KeyCase& c : cases) {
+    const std::uint8_t modifiers = WebComfortModifiers(c.shift, false, c.alt, false);
+    TComfortAction action = ComfortKeyAction({WebComfortKey(c.key), modifiers, c.repeat});
+    if (action == TComfortAction::None && std::string(c.key).size() == 1)
+      action = ComfortTextAction(c.key, modifiers, c.repeat);
+    EXPECT_EQ(action, c.action) << c.key << " shift " << c.shift << " alt " << c.alt << " repeat "
+                                << c.repeat;
+  }
+}
+
+TEST(WebKeys, ModifiersInTheTablesTerms) {
+  using namespace comfort_modifiers;
+  EXPECT_EQ(WebComfortModifiers(false, false, false, false), 0);
+  EXPECT_EQ(WebComfortModifiers(true, true, true, true), kShift | kCtrl | kAlt | kSystemKey);
+  EXPECT_EQ(WebComfortModifiers(false, true, false, false), kCtrl);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// The game's form on the page, through the form window every back end
+// shares: its picture drawn into the canvas at its own size (the page's
+// style enlarges it), presses, taps and pen touches mapped back to its
+// pixels, the comfort keys. The page's size is the browser's own, so its
+// zoom keys (Ctrl with + or -) stay the browser's.
+#include <emscripten/emscripten.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/classes/graphics/Graphics.h"
+#include "platform/system/messages/WindowMessages.h"
+#include "platform/web/WebBackend.h"
+#include "platform/web/WebInput.h"
+#include "platform/web/WebJs.h"
+#include "platform/window/FormWindow.h"
+#include "platform/window/SystemWindow.h"
+
+namespace {
+
+class PageWindow;
+PageWindow* page = nullptr;  // the page has one picture, for the one form
+
+class PageWindow : public TSystemWindow {
+ public:
+  PageWindow(const TWindowRequest& request, TFormWindow& owner)
+      : owner_(owner), width_(request.ClientWidth), height_(request.ClientHeight) {
+    page = this;
+  }
+  ~PageWindow() override {
+    if (page == this) page = nullptr;
+  }
+
+  void SetTitle(const std::string&) override {}  // the page keeps its own title
+  void SetClientSize(int width, int height) override {
+    width_ = width;
+    height_ = height;
+  }
+  void GetClientSize(int& width, int& height) const override {
+    width = width_;
+    height = height_;
+  }
+  bool SetFullscreen(bool on) override {
+    mofron_fullscreen(on);
+    return true;
+  }
+  void Show(const TBitmap& picture, int) override {
+    rgba_.resize(static_cast<std::size_t>(picture.Width()) * picture.Height() * 4);
+    std::uint8_t* out = rgba_.data();
+    for (int y = 0; y < picture.Height(); ++y) {
+      const TColor* row = picture.Row(y);
+      for (int x = 0; x < picture.Width(); ++x, out += 4) {
+        out[0] = static_cast<std::uint8_t>(row[x] >> 16);
+        out[1] = static_cast<std::uint8_t>(row[x] >> 8);
+        out[2] = static_cast<std::uint8_t>(row[x]);
+        out[3] = 255;
+      }
+    }
+    mofron_present(rgba_.data(), picture.Width(), picture.Height());
+    if (!shown_) mofron_ready();
+    shown_ = true;
+  }
+  // The page has no frame, and the picture opens at its own size.
+  TDesktopRoom Room() const override { return {}; }
+
+  TFormWindow& Owner() { return owner_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  TFormWindow& owner_;
+  int width_, height_;
+  std::vector<std::uint8_t> rgba_;
+  bool shown_ = false;
+};
+
+TDesktopRoom OpeningRoom() {
+  return {};
+}
+
+std::unique_ptr<TSystemWindow> Open(const TWindowRequest& request, TFormWindow& owner,
+                                    std::string& error) {
+  if (page) {
+    error = "the page shows one window only";
+    return nullptr;
+  }
+  return std::make_unique<PageWindow>(request, owner);
+}
+
+bool DialogUp() {
+  return mofron_dialog_up() != 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A press, tap or pen's touch at (x, y) CSS pixels on the picture shown
+// width x height.
+EMSCRIPTEN_KEEPALIVE void MofronPress(double x, double y, double width, double height) {
+  if (!page) return;
+  const std::optional<TPicturePixel> pixel =
+      PressedPixel(x, y, width, height, page->Width(), page->Height());
+  if (pixel) page->Owner().Pressed(TPressButton::Left, pixel->X, pixel->Y, MK_LBUTTON);
+}
+
+// A key pressed (KeyboardEvent.key) with its modifiers; a printable one
+// also as the text it types.
+EMSCRIPTEN_KEEPALIVE void MofronKey(const char* key, int shift, int ctrl, int alt, int meta,
+                                    int repeat, int printable) {
+  if (!page) return;
+  const std::uint8_t modifiers = WebComfortModifiers(shift, ctrl, alt, meta);
+  page->Owner().KeyPressed({WebComfortKey(key), modifiers, repeat != 0});
+  if (page && printable) page->Owner().TextTyped(key, modifiers, repeat != 0);
+  FollowSoundLevel();
+}
+
+}  // extern "C"
+
+void UseWebScreen() {
+  UseFormWindows({OpeningRoom, Open, DialogUp});
+}

@@ -1,0 +1,80 @@
+// The picture on the page: drawn into #screen at its own size (the page's
+// style scales it), presses and taps on it, the comfort keys, F11 (the
+// page's own control handles the fullscreen button).
+mergeInto(LibraryManager.library, {
+  $MofronScreen: {
+    canvas: null,
+    context: null,
+    image: null,
+    dialogUp: function () {
+      var overlay = document.getElementById('overlay');
+      return overlay !== null && !overlay.hidden;
+    },
+  },
+
+  mofron_start_page__deps: ['$MofronScreen', '$stringToNewUTF8', 'free'],
+  mofron_start_page: function () {
+    var canvas = document.getElementById('screen');
+    MofronScreen.canvas = canvas;
+    MofronScreen.context = canvas.getContext('2d', {alpha: false});
+    // A press, a tap or a pen: one left press where it landed, and the
+    // first one unlocks the sound within its own handler.
+    canvas.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      if (Module.mofronUnlockSound) Module.mofronUnlockSound();
+      if (event.button !== 0 || MofronScreen.dialogUp()) return;
+      var box = canvas.getBoundingClientRect();
+      Module._MofronPress(event.clientX - box.left, event.clientY - box.top, box.width, box.height);
+    });
+    canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+    window.addEventListener('keydown', function (event) {
+      if (Module.mofronUnlockSound) Module.mofronUnlockSound();
+      if (MofronScreen.dialogUp()) return;  // the dialog answers its own keys
+      // With Ctrl (or Command) the keys are the browser's: its zoom sizes the page.
+      if (event.ctrlKey || event.metaKey) return;
+      if (event.key === 'F11') event.preventDefault();
+      var key = stringToNewUTF8(event.key);
+      var printable = Array.from(event.key).length === 1;
+      Module._MofronKey(key, event.shiftKey, event.ctrlKey, event.altKey, event.metaKey,
+                        event.repeat, printable);
+      _free(key);
+    });
+  },
+
+  mofron_fullscreen: function (on) {
+    var page = document.documentElement;
+    var now = !!document.fullscreenElement;
+    if (!!on === now) return;
+    var done = on ? (page.requestFullscreen && page.requestFullscreen())
+                  : (document.exitFullscreen && document.exitFullscreen());
+    if (done && done.catch) done.catch(function () {});
+  },
+
+  mofron_dialog_up__deps: ['$MofronScreen'],
+  mofron_dialog_up: function () {
+    return MofronScreen.dialogUp() ? 1 : 0;
+  },
+
+  mofron_present__deps: ['$MofronScreen'],
+  mofron_present: function (rgba, width, height) {
+    var context = MofronScreen.context;
+    if (!context) return;
+    if (!MofronScreen.image || MofronScreen.image.width !== width ||
+        MofronScreen.image.height !== height) {
+      MofronScreen.canvas.width = width;
+      MofronScreen.canvas.height = height;
+      MofronScreen.image = context.createImageData(width, height);
+    }
+    MofronScreen.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    context.putImageData(MofronScreen.image, 0, 0);
+  },
+
+  // The title is drawn: the loading line goes.
+  mofron_ready: function () {
+    var line = document.getElementById('status');
+    if (line && !line.classList.contains('status-error')) line.hidden = true;
+    window.mofron = window.mofron || {};
+    window.mofron.ready = true;
+  },
+
+});
