@@ -7,8 +7,11 @@
 # PulseAudio null sink renders 2 s blocks). Reads every thread's
 # voluntary_ctxt_switches and its
 # processor time from /proc/PID/task before and after; threads that came
-# and went in between (an output's open) are left out. A measurement, not a
-# test: it prints a table and fails only when it could not measure.
+# and went in between (an output's open) are left out. It prints the table,
+# and fails when it could not measure or when the sound outputs' watchers,
+# healthy all along, woke more than 20 times a second together in either
+# phase (each sleeps long while its device plays; one woken every few
+# milliseconds would show here).
 #   tests/e2e/wakeups.sh BUILD-FOLDER [pulse|pipewire] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -74,4 +77,13 @@ INSIDE
 
 start_sound_server "$server" "$work/sound" || { echo "wakeups.sh: no sound server" >&2; exit 1; }
 echo -e "where\tthread\tname\twake-ups a second\t% of a core"
-under_xvfb bash "$work/inside.sh" "$work" "$seconds"
+under_xvfb bash "$work/inside.sh" "$work" "$seconds" | tee "$work/table"
+awk -F '\t' '
+  $3 == "sound_watch" { watchers[$1] += $4 }
+  END {
+    if (!("title" in watchers) || !("game" in watchers)) { print "wakeups.sh: no sound watcher measured"; exit 1 }
+    for (where in watchers) if (watchers[where] > 20) {
+      printf "wakeups.sh: the watchers woke %.1f times a second at the %s\n", watchers[where], where; bad = 1
+    }
+    exit bad
+  }' "$work/table" >&2
