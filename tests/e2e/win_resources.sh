@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows executable's own resources, as Explorer, the taskbar and the
 # installed-apps list read them (wrestool and icotool from icoutils): one
-# icon group with the mascot at 16, 24, 32, 48, 64 and 256 px in 32-bit
+# icon group with the mascot at 16, 20, 24, 32, 40, 48, 64 and 256 px in 32-bit
 # colour with a clear background, the version information with the
 # product's name and the project's version, and the manifest (asInvoker,
 # per-monitor DPI awareness, Windows 7 to 11, common controls 6).
@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 wrestool -x -t 14 "$exe" > "$work/icon.ico" || fail "the icon group cannot be read"
 sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=32.*/\1x\2/p' |
   paste -sd ' ')
-[ "$sizes" = "16x16 24x24 32x32 48x48 64x64 256x256" ] ||
+[ "$sizes" = "16x16 20x20 24x24 32x32 40x40 48x48 64x64 256x256" ] ||
   fail "the icon's 32-bit images are ${sizes:-none}: $(icotool -l "$work/icon.ico")"
 icotool -x -o "$work" "$work/icon.ico"
 for png in "$work"/*.png; do

@@ -140,7 +140,7 @@ TEST_F(WindowsFilesTest, AReadOnlyScoreFileSendsTheScoreToAppData) {
   ASSERT_TRUE(SystemRefusesToReplace(Utf8(shipped)));
   const ScopedEnv dataHome(kDataHomeVariable, VariableText(root_ / "appdata"));
   UseGameFiles(LocateGameFiles(Utf8(exe)));
-  const std::string score = PlayerFilePath(kScoreFileName);
+  const std::string score = PlayerFilePath({kScoreFolder, kScoreFileName});
   fs::permissions(shipped, fs::perms::owner_write, fs::perm_options::add);
 
   EXPECT_EQ(score, Utf8(root_ / "appdata" / "mofron" / "my.dat"));
