@@ -93,19 +93,13 @@ MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
   SdlOutputList outputs = KnownSdlOutputs();
   if (!KnownDevice(outputs, id)) return MMSYSERR_BADDEVICEID;
   std::string name = id == WAVE_MAPPER ? kMapperName : DeviceName(outputs, id);
-  std::strncpy(caps->szPname, name.c_str(), sizeof caps->szPname - 1);
-  // SDL converts to whatever the hardware takes, so every device offers
-  // both channel counts and all three rates, and none blocks its caller.
-  caps->wChannels = 2;
-  caps->dwSupport = 0;
-  caps->dwFormats = WAVE_FORMAT_1M08 | WAVE_FORMAT_1S08 | WAVE_FORMAT_2M08 | WAVE_FORMAT_2S08 |
-                    WAVE_FORMAT_4M08 | WAVE_FORMAT_4S08;
+  // SDL converts to whatever the hardware takes.
+  DescribeConvertingDevice(caps, name.c_str());
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
-  if (!KnownDevice(KnownSdlOutputs(), id)) return MMSYSERR_BADDEVICEID;
-  return IsPlayableFormat(format) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
+  return PlayableFormatResult(KnownDevice(KnownSdlOutputs(), id), format);
 }
 
 MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, HWND window) {

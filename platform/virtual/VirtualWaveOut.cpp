@@ -59,8 +59,7 @@ MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
 }
 
 MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
-  if (Find(id) == nullptr) return MMSYSERR_BADDEVICEID;
-  return IsPlayableFormat(format) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
+  return PlayableFormatResult(Find(id) != nullptr, format);
 }
 
 MMRESULT Open(HWAVEOUT* device, std::uint32_t id, const PCMWAVEFORMAT& format, HWND window) {

@@ -31,18 +31,13 @@ std::uint32_t GetNumDevs() {
 
 MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
   if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
-  std::strncpy(caps->szPname, kDeviceName, sizeof caps->szPname - 1);
   // Web Audio plays any rate and channel count the device is opened at.
-  caps->wChannels = 2;
-  caps->dwSupport = 0;
-  caps->dwFormats = WAVE_FORMAT_1M08 | WAVE_FORMAT_1S08 | WAVE_FORMAT_2M08 | WAVE_FORMAT_2S08 |
-                    WAVE_FORMAT_4M08 | WAVE_FORMAT_4S08;
+  DescribeConvertingDevice(caps, kDeviceName);
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
-  if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
-  return IsPlayableFormat(format) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
+  return PlayableFormatResult(KnownDevice(id), format);
 }
 
 MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, HWND window) {

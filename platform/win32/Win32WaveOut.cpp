@@ -40,18 +40,13 @@ std::uint32_t GetNumDevs() {
 MMRESULT GetDevCaps(std::uint32_t id, WAVEOUTCAPSA* caps) {
   std::string name;
   if (!KnownDevice(id) || !NativeWaveDeviceName(id, name)) return MMSYSERR_BADDEVICEID;
-  std::strncpy(caps->szPname, name.c_str(), sizeof caps->szPname - 1);
   // The mapper converts to whatever the hardware takes.
-  caps->wChannels = 2;
-  caps->dwSupport = 0;
-  caps->dwFormats = WAVE_FORMAT_1M08 | WAVE_FORMAT_1S08 | WAVE_FORMAT_2M08 | WAVE_FORMAT_2S08 |
-                    WAVE_FORMAT_4M08 | WAVE_FORMAT_4S08;
+  DescribeConvertingDevice(caps, name.c_str());
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
-  if (!KnownDevice(id)) return MMSYSERR_BADDEVICEID;
-  return IsPlayableFormat(format) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
+  return PlayableFormatResult(KnownDevice(id), format);
 }
 
 MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, HWND window) {

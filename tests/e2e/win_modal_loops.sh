@@ -22,24 +22,10 @@ say() { echo "win_modal_loops.sh: $*"; }
 [ -f "$win_build/game/mofron.exe" ] ||
   fail "no game/mofron.exe in $win_build: the Windows build is made by scripts/build-windows"
 command -v x86_64-w64-mingw32-g++ > /dev/null || fail "no x86_64-w64-mingw32-g++ (scripts/setup)"
-work=$(mktemp -d)
-prefix="$work/prefix"
-# shellcheck source=lib/x11.sh
-source "$here/lib/x11.sh"
-# shellcheck source=lib/pulse.sh
-source "$here/lib/pulse.sh"
-# shellcheck source=lib/wine.sh
-source "$here/lib/wine.sh"
+# shellcheck source=lib/wine_session.sh
+source "$here/lib/wine_session.sh"
 # shellcheck source=lib/wine_game.sh
 source "$here/lib/wine_game.sh"
-cleanup() {
-  local status=$?
-  WINEPREFIX=$prefix stop_wine || status=1
-  stop_pulse
-  rm -rf "$work"
-  exit $status
-}
-trap cleanup EXIT
 
 mkdir "$work/game"
 cp -r "$win_build/game/mofron.exe" "$win_build/game/cg" "$win_build/game/dat" "$work/game/"

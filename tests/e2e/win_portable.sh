@@ -26,24 +26,10 @@ win_build=$(cd "$win_build" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win_build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $win_build/CMakeCache.txt"
 
-work=$(mktemp -d)
-prefix="$work/prefix"
-# shellcheck source=lib/x11.sh
-source "$here/lib/x11.sh"
-# shellcheck source=lib/pulse.sh
-source "$here/lib/pulse.sh"
-# shellcheck source=lib/wine.sh
-source "$here/lib/wine.sh"
+# shellcheck source=lib/wine_session.sh
+source "$here/lib/wine_session.sh"
 # shellcheck source=lib/wine_game.sh
 source "$here/lib/wine_game.sh"
-cleanup() {
-  local status=$?
-  WINEPREFIX=$prefix stop_wine || status=1
-  stop_pulse
-  rm -rf "$work"
-  exit $status
-}
-trap cleanup EXIT
 
 (cd "$win_build" && cpack -G ZIP -B "$work/pkg") > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack -G ZIP failed"; }

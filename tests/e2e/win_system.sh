@@ -29,22 +29,8 @@ say() { echo "win_system.sh: $*"; }
 [ -f "$win_build/game/mofron.exe" ] ||
   fail "no game/mofron.exe in $win_build: the Windows build is made by scripts/build-windows"
 
-work=$(mktemp -d)
-prefix="$work/prefix"
-# shellcheck source=lib/x11.sh
-source "$here/lib/x11.sh"
-# shellcheck source=lib/pulse.sh
-source "$here/lib/pulse.sh"
-# shellcheck source=lib/wine.sh
-source "$here/lib/wine.sh"
-cleanup() {
-  local status=$?
-  WINEPREFIX=$prefix stop_wine || status=1
-  stop_pulse
-  rm -rf "$work"
-  exit $status
-}
-trap cleanup EXIT
+# shellcheck source=lib/wine_session.sh
+source "$here/lib/wine_session.sh"
 
 game=$work/game
 mkdir -p "$game" "$work/control"

@@ -132,10 +132,15 @@ class RoundFixture : public ::testing::Test {
     folder_ = FreshTestFolder("mofron-rounds");
     fs::create_directories(folder_ / "dat");
     // Links to the suite's pictures: a test may remove or replace them
-    // (WriteBmp makes a new file), never change them in place.
+    // (WriteBmp makes a new file), never change them in place. Where the
+    // file system has no links (the browser's), copies do as well.
     fs::create_directories(folder_ / "cg");
-    for (const fs::directory_entry& picture : fs::directory_iterator(Pictures() / "cg"))
-      fs::create_hard_link(picture.path(), folder_ / "cg" / picture.path().filename());
+    for (const fs::directory_entry& picture : fs::directory_iterator(Pictures() / "cg")) {
+      const fs::path copy = folder_ / "cg" / picture.path().filename();
+      std::error_code linkError;
+      fs::create_hard_link(picture.path(), copy, linkError);
+      if (linkError) fs::copy_file(picture.path(), copy);
+    }
     WriteBytes(folder_ / "dat" / "my.dat", "Test\r\n7\r\n0\r\n0\r\n0\r\n");
     SetExeFolder(folder_.string());
     Application.Initialize();

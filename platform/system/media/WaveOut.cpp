@@ -1,6 +1,7 @@
 #include "platform/system/media/WaveOut.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -61,6 +62,19 @@ bool IsPlayableFormat(const PCMWAVEFORMAT& f) {
   return f.wFormatTag == WAVE_FORMAT_PCM && f.wBitsPerSample == 8 &&
          (f.nChannels == 1 || f.nChannels == 2) && rate && f.nBlockAlign == f.nChannels &&
          f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
+}
+
+MMRESULT PlayableFormatResult(bool deviceKnown, const PCMWAVEFORMAT& format) {
+  if (!deviceKnown) return MMSYSERR_BADDEVICEID;
+  return IsPlayableFormat(format) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
+}
+
+void DescribeConvertingDevice(WAVEOUTCAPSA* caps, const char* name) {
+  std::strncpy(caps->szPname, name, sizeof caps->szPname - 1);
+  caps->wChannels = 2;
+  caps->dwSupport = 0;
+  caps->dwFormats = WAVE_FORMAT_1M08 | WAVE_FORMAT_1S08 | WAVE_FORMAT_2M08 | WAVE_FORMAT_2S08 |
+                    WAVE_FORMAT_4M08 | WAVE_FORMAT_4S08;
 }
 
 std::uint32_t waveOutGetNumDevs() {

@@ -59,6 +59,13 @@ void SetWaveOutOps(const WaveOutOps& ops);
 // True for the formats our devices play: 8-bit unsigned PCM, one or two
 // channels, 11025, 22050 or 44100 samples per second, consistent sizes.
 bool IsPlayableFormat(const PCMWAVEFORMAT& format);
+// The answer to a format query: MMSYSERR_BADDEVICEID for a device that is
+// not there, else whether the format plays.
+MMRESULT PlayableFormatResult(bool deviceKnown, const PCMWAVEFORMAT& format);
+// The capabilities of a device whose system converts to whatever its hardware
+// takes: every 8-bit format in both channel counts and all three rates, and
+// no call that blocks its caller.
+void DescribeConvertingDevice(WAVEOUTCAPSA* caps, const char* name);
 
 // Back ends.
 void UseSdlWaveOut();
