@@ -126,14 +126,6 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT Prepare(HWAVEOUT, WAVEHDR*) {
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) {
-  return handle->Write(header);
-}
-
 MMRESULT Close(HWAVEOUT handle) {
   // The output's end waits for a running callback, so nothing touches the
   // device afterwards.
@@ -145,6 +137,7 @@ MMRESULT Close(HWAVEOUT handle) {
 
 void UseSdlWaveOut() {
   StartSdlAudioInBackground();
-  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, PauseWaveOutDevice,
-                 RestartWaveOutDevice, ResetWaveOutDevice, WaveOutDevicePosition, Close});
+  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, PrepareWaveOutHeader,
+                 WriteWaveOutDevice, PauseWaveOutDevice, RestartWaveOutDevice, ResetWaveOutDevice,
+                 WaveOutDevicePosition, Close});
 }

@@ -52,14 +52,6 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT Prepare(HWAVEOUT, WAVEHDR*) {
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) {
-  return handle->Write(header);
-}
-
 MMRESULT Close(HWAVEOUT handle) {
   mofron_audio_close(handle);
   delete handle;
@@ -80,6 +72,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void MofronAudioPull(TWaveOutDevice* device, std
 }
 
 void UseWebWaveOut() {
-  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, PauseWaveOutDevice,
-                 RestartWaveOutDevice, ResetWaveOutDevice, WaveOutDevicePosition, Close});
+  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, PrepareWaveOutHeader,
+                 WriteWaveOutDevice, PauseWaveOutDevice, RestartWaveOutDevice, ResetWaveOutDevice,
+                 WaveOutDevicePosition, Close});
 }

@@ -62,14 +62,6 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT Prepare(HWAVEOUT, WAVEHDR*) {
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) {
-  return static_cast<Win32WaveOutDevice*>(handle)->Write(header);
-}
-
 MMRESULT Close(HWAVEOUT handle) {
   auto* device = static_cast<Win32WaveOutDevice*>(handle);
   // Stops the device's thread first, so nothing touches the queue afterwards.
@@ -81,6 +73,7 @@ MMRESULT Close(HWAVEOUT handle) {
 }  // namespace
 
 void UseWin32WaveOut() {
-  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, Prepare, Write, PauseWaveOutDevice,
-                 RestartWaveOutDevice, ResetWaveOutDevice, WaveOutDevicePosition, Close});
+  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, PrepareWaveOutHeader,
+                 WriteWaveOutDevice, PauseWaveOutDevice, RestartWaveOutDevice, ResetWaveOutDevice,
+                 WaveOutDevicePosition, Close});
 }

@@ -92,6 +92,14 @@ std::size_t TWaveOutDevice::Play(std::uint8_t* out, std::size_t bytes) {
   return copied;
 }
 
+MMRESULT PrepareWaveOutHeader(HWAVEOUT, WAVEHDR*) {
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT WriteWaveOutDevice(HWAVEOUT device, WAVEHDR* header) {
+  return device->Write(header);
+}
+
 MMRESULT PauseWaveOutDevice(HWAVEOUT device) {
   device->Pause();
   return MMSYSERR_NOERROR;

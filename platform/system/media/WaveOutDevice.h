@@ -57,6 +57,9 @@ void SetWaveHeaderFlags(WAVEHDR& header, std::uint32_t set, std::uint32_t clear)
 
 // The operations that every real back end answers from the shared queue
 // alone, as its operation table's entries.
+// A block needs no preparing: Write copies its bytes.
+MMRESULT PrepareWaveOutHeader(HWAVEOUT device, WAVEHDR* header);
+MMRESULT WriteWaveOutDevice(HWAVEOUT device, WAVEHDR* header);
 MMRESULT PauseWaveOutDevice(HWAVEOUT device);
 MMRESULT RestartWaveOutDevice(HWAVEOUT device);
 MMRESULT ResetWaveOutDevice(HWAVEOUT device);
