@@ -113,13 +113,13 @@
   document.addEventListener("selectstart", (e) => e.preventDefault());
   setUpFullscreen();
   fit();
-  const playable = canPlay();
-  window.mofronPage = { placement, fit, canPlay: playable };
-  // The program only where it can run: elsewhere its loader would fail
-  // with a message less plain than the one above.
-  if (playable) {
+  // The program, once app.js has the game for this page; only where it can
+  // run: elsewhere its loader would fail with a message less plain than
+  // the one above.
+  function startProgram() {
     const program = document.createElement("script");
     program.src = "mofron.js";
     document.body.appendChild(program);
   }
+  window.mofronPage = { placement, fit, canPlay: canPlay(), startProgram };
 })();

@@ -34,9 +34,12 @@ void UseSystemBackend() {
   SayIfScoreCannotBeKept();
 }
 
-void ShutDownSystemBackend() {
+void ShutDownSystemBackend(int) {
   mofron_music_close();
 }
 
-// A page is one game already; another tab is another player's.
-void EndIfAnotherGameRuns(const std::string&) {}
+// No lock file holds a browser's game (emscripten's files are the page's
+// own): the page lets one tab play at a time (packaging/web/app.js).
+bool HandOverToRunningGame(long) {
+  return false;
+}

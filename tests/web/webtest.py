@@ -4,6 +4,7 @@ with a private profile, and the game's pictures to compare the canvas with.
 Everything started here is stopped by its process id, also when a test
 fails."""
 import contextlib
+import json
 import os
 import shutil
 import signal
@@ -156,9 +157,10 @@ def envelope(samples, window_frames):
 
 
 class SiteServer:
-    def __init__(self, site):
+    def __init__(self, site, port=0):
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", str(SOURCE / "tools" / "serve_site.py"), str(site), "--quiet"],
+            ["/usr/bin/python3", str(SOURCE / "tools" / "serve_site.py"), str(site), "--quiet",
+             "--port", str(port)],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if " at http://" not in line:
@@ -175,7 +177,8 @@ class Browser:
     the machine notes say it runs here; its sound goes to the given
     PulseAudio server."""
 
-    def __init__(self, profile, env=None, window=(1024, 768), prefs=None, extra=()):
+    def __init__(self, profile, env=None, window=(1024, 768), prefs=None, extra=(),
+                 network_log=False):
         self.profile = str(profile)
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
@@ -188,6 +191,8 @@ class Browser:
             options.add_argument(flag)
         if prefs:
             options.add_experimental_option("prefs", prefs)
+        if network_log:  # the page's requests, read with network_log()
+            options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
         self.service = Service(executable_path=CHROMEDRIVER, env=env or dict(os.environ))
         self.driver = webdriver.Chrome(service=self.service, options=options)
         self.driver.set_script_timeout(30)
@@ -198,6 +203,14 @@ class Browser:
             self.driver.quit()
         stop_process(getattr(self.service, "process", None))
         stop_pids(pids_using(self.profile))
+
+    def network_log(self):
+        """Every request since the last call: (the URL of the document that
+        made it, the URL it asked for)."""
+        messages = (json.loads(entry["message"])["message"]
+                    for entry in self.driver.get_log("performance"))
+        return [(m["params"].get("documentURL", ""), m["params"]["request"]["url"])
+                for m in messages if m["method"] == "Network.requestWillBeSent"]
 
     # --- the page
     def cdp(self, command, **params):
