@@ -3,7 +3,11 @@
 the cut face, its licence and the music. Run:
     tests/web/test_site_assets.py SOURCE_DIR BUILD_DIR
 BUILD_DIR is a Linux build whose target `sounds` is made."""
+import base64
+import hashlib
+import json
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -18,6 +22,7 @@ from fontTools.ttLib import TTFont
 BUILD = Path(sys.argv.pop(2)).resolve() if len(sys.argv) > 2 else None
 SOURCE = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else Path(__file__).parents[2]
 MAKE = SOURCE / "packaging" / "web" / "make-site-assets"
+MAKE_WORKER = SOURCE / "packaging" / "web" / "make-service-worker"
 FACE = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"
 SOUND_FONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
 
@@ -112,6 +117,57 @@ class SiteAssetsTest(unittest.TestCase):
                                  str(self.site / "icons/icon-180.png")],
                                 capture_output=True, text=True, check=True).stdout
         self.assertEqual(opaque.lower(), "true")
+
+    def test_manifest_names_the_app_and_an_icon_file_for_every_size(self):
+        manifest = json.loads((self.site / "manifest.webmanifest").read_text(encoding="utf-8"))
+        self.assertEqual((manifest["name"], manifest["lang"], manifest["start_url"],
+                          manifest["scope"], manifest["display"], manifest["orientation"]),
+                         ("モフロンちゃんのさがしっこ？", "ja", "./", "./", "fullscreen", "landscape"))
+        for key in ("theme_color", "background_color"):
+            self.assertRegex(manifest[key], r"^#[0-9a-f]{6}$")
+        named = set()
+        for icon in manifest["icons"]:
+            with self.subTest(icon=icon["src"]):
+                width, height, _ = png_header(self.site / icon["src"])
+                self.assertEqual(icon["sizes"], f"{width}x{height}")
+                named.add((icon["purpose"], width))
+                if icon["purpose"] == "maskable":  # a launcher's mask shows no hole
+                    opaque = subprocess.run(["identify", "-format", "%[opaque]",
+                                             str(self.site / icon["src"])],
+                                            capture_output=True, text=True, check=True).stdout
+                    self.assertEqual(opaque.lower(), "true")
+        self.assertEqual(named, {(p, s) for p in ("any", "maskable") for s in (192, 512)})
+        html = (self.site / "index.html").read_text(encoding="utf-8")
+        self.assertIn('<link rel="manifest" href="manifest.webmanifest">', html)
+        self.assertIn('<meta name="apple-mobile-web-app-capable" content="yes">', html)
+
+    def test_service_worker_lists_every_file_by_digest_under_one_build_name(self):
+        with tempfile.TemporaryDirectory() as temp:
+            site = Path(temp) / "site"
+            shutil.copytree(self.site, site)
+
+            def make():
+                name = subprocess.run([str(MAKE_WORKER), str(site), "1.2.3"], check=True,
+                                      capture_output=True, text=True).stdout.strip()
+                code = (site / "sw.js").read_text(encoding="utf-8")
+                listed = json.loads(re.search(r"^const FILES = (\{.*?\});$", code, re.M | re.S)[1])
+                self.assertIn(f'const VERSION = "{name}";', code)
+                return name, listed
+
+            name, listed = make()
+            self.assertRegex(name, r"^1\.2\.3\+[0-9a-f]{12}$")
+            files = {p.relative_to(site).as_posix(): p for p in site.rglob("*")
+                     if p.is_file() and p.name != "sw.js"}
+            self.assertEqual(set(listed), set(files))
+            for file, integrity in listed.items():
+                digest = base64.b64encode(hashlib.sha256(files[file].read_bytes()).digest()).decode()
+                self.assertEqual(integrity, f"sha256-{digest}", file)
+            self.assertEqual(make()[0], name, "the same files, the same build")
+            (site / "fonts" / "LICENSE.txt").write_text("changed", encoding="utf-8")
+            self.assertNotEqual(make()[0], name, "a changed file makes a new build")
+            checked = subprocess.run(["node", "--check", str(site / "sw.js")],
+                                     capture_output=True, text=True)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
 
     def test_face_holds_every_character_drawn_with_the_original_outlines(self):
         texts = strings_drawn_by_the_game()
