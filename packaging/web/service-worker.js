@@ -65,8 +65,10 @@ function fileOf(request) {
   return Object.prototype.hasOwnProperty.call(FILES, name) ? name : null;
 }
 
-// The cached file; where the browser evicted it, fetched again (and kept
-// when it is still this build's).
+// The cached file; where the browser evicted it, fetched again and kept
+// when it is still this build's. Else the host has a newer build, which the
+// browser's next look at sw.js installs: meanwhile the page gets the host's
+// file as it is, since this build can no longer be had whole.
 async function cached(name) {
   const cache = await caches.open(kCache);
   const kept = await cache.match(url(name));
