@@ -34,9 +34,12 @@ void UseSystemBackend() {
   SayIfScoreCannotBeKept();
 }
 
-void ShutDownSystemBackend() {
+void ShutDownSystemBackend(int) {
   mofron_music_close();
 }
 
-// A page is one game already; another tab is another player's.
-void EndIfAnotherGameRuns(const std::string&) {}
+// The file system in a page holds no lock against another tab, so the
+// shared rule always lets the game start: nothing is ever handed over.
+bool HandOverToRunningGame(long) {
+  return false;
+}
