@@ -38,8 +38,8 @@ void ShutDownSystemBackend(int) {
   mofron_music_close();
 }
 
-// No lock file holds a browser's game (emscripten's files are the page's
-// own): the page lets one tab play at a time (packaging/web/app.js).
+// The file system in a page holds no lock against another tab, so the
+// shared rule always lets the game start: nothing is ever handed over.
 bool HandOverToRunningGame(long) {
   return false;
 }

@@ -5,6 +5,7 @@
 // zoom keys (Ctrl with + or -) stay the browser's.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,10 @@
 #include "platform/window/SystemWindow.h"
 
 namespace {
+
+// The form's picture area, at its top-left corner: all the player is shown.
+constexpr int kPictureWidth = 400;
+constexpr int kPictureHeight = 300;
 
 class PageWindow;
 PageWindow* page = nullptr;  // the page has one picture, for the one form
@@ -44,19 +49,24 @@ class PageWindow : public TSystemWindow {
     mofron_fullscreen(on);
     return true;
   }
-  void Show(const TBitmap& picture, int) override {
-    rgba_.resize(static_cast<std::size_t>(picture.Width()) * picture.Height() * 4);
+  // Only the picture area is the player's: the rest of the form's client
+  // area is its bare face, which the desktop's window frame shows but the
+  // page leaves to its own quiet background.
+  void Show(const TBitmap& picture, int scale) override {
+    shownWidth_ = std::min(picture.Width(), kPictureWidth * scale);
+    shownHeight_ = std::min(picture.Height(), kPictureHeight * scale);
+    rgba_.resize(static_cast<std::size_t>(shownWidth_) * shownHeight_ * 4);
     std::uint8_t* out = rgba_.data();
-    for (int y = 0; y < picture.Height(); ++y) {
+    for (int y = 0; y < shownHeight_; ++y) {
       const TColor* row = picture.Row(y);
-      for (int x = 0; x < picture.Width(); ++x, out += 4) {
+      for (int x = 0; x < shownWidth_; ++x, out += 4) {
         out[0] = static_cast<std::uint8_t>(row[x] >> 16);
         out[1] = static_cast<std::uint8_t>(row[x] >> 8);
         out[2] = static_cast<std::uint8_t>(row[x]);
         out[3] = 255;
       }
     }
-    mofron_present(rgba_.data(), picture.Width(), picture.Height());
+    mofron_present(rgba_.data(), shownWidth_, shownHeight_);
     if (!shown_) mofron_ready();
     shown_ = true;
   }
@@ -64,12 +74,14 @@ class PageWindow : public TSystemWindow {
   TDesktopRoom Room() const override { return {}; }
 
   TFormWindow& Owner() { return owner_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  // The part of the window the page shows, in window pixels.
+  int ShownWidth() const { return shownWidth_; }
+  int ShownHeight() const { return shownHeight_; }
 
  private:
   TFormWindow& owner_;
   int width_, height_;
+  int shownWidth_ = 0, shownHeight_ = 0;
   std::vector<std::uint8_t> rgba_;
   bool shown_ = false;
 };
@@ -100,7 +112,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void MofronPress(double x, double y, double width, double height) {
   if (!page) return;
   const std::optional<TPicturePixel> pixel =
-      PressedPixel(x, y, width, height, page->Width(), page->Height());
+      PressedPixel(x, y, width, height, page->ShownWidth(), page->ShownHeight());
   if (pixel) page->Owner().Pressed(TPressButton::Left, pixel->X, pixel->Y, MK_LBUTTON);
 }
 

@@ -7,7 +7,10 @@ SITE_DIR is build-web/site; LINUX_BUILD_DIR holds the pictures and sounds
 the game was built with (game/cg, game/dat, assets/embedded), to compare
 the page's picture and sound with."""
 import re
+import os
 import shutil
+import statistics
+import subprocess
 import sys
 import time
 import unittest
@@ -61,6 +64,11 @@ def wave_peaks(path, window_seconds=0.01):
     size = max(1, int(rate * window_seconds))
     whole = len(frames) // size * size
     return frames[:whole].reshape(-1, size).max(axis=1)
+
+
+def busy_loops():
+    """A loop at normal priority on every core."""
+    return [subprocess.Popen(["bash", "-c", "while :; do :; done"]) for _ in range(os.cpu_count())]
 
 
 class GamePage:
@@ -198,17 +206,19 @@ class BrowserGameTest(unittest.TestCase):
         return GamePage(browser, self.refs, self.server.url), browser
 
     def play_misses_to_the_end(self, page, finger=False):
-        """Misses on every pair until the result screen; how many counted."""
+        """Misses on every pair until the result screen: how many were seen
+        to count, and whether one more may have counted (the last press
+        landing as the clock ran out, its miss picture never shown)."""
         misses = 0
         mark = len(page.seen()) - 1  # a pair may be showing already
         for _ in range(200):
             name, _, index = page.wait_seen(["pair*", "ending"], mark, timeout=10)
             if name == "ending":
-                return misses
+                return misses, 0
             time.sleep(0.45)
             answer, mark = page.answer(MISS, finger, since=index + 1)
             if answer == "ending":
-                return misses
+                return misses, 1
             self.assertEqual(answer, "cry")
             misses += 1
         self.fail("no result screen after 200 misses")
@@ -239,7 +249,7 @@ class BrowserGameTest(unittest.TestCase):
         first_pair, _ = page.next_pair(mark)
         self.assertIn(first_pair, PAIRS)
         time.sleep(1.5)  # the jingle's end
-        self.check_heard_whole(pressed, BUILD / "game" / "dat" / "start.wav")
+        self.check_heard_whole(pressed, BUILD / "game" / "dat")
 
         # A miss, then a hit on the next pair.
         answer, after = page.answer(MISS)
@@ -249,12 +259,14 @@ class BrowserGameTest(unittest.TestCase):
         answer, _ = page.answer((x + w // 2, y + h // 2))
         self.assertEqual(answer, "great")
         started_at = page.seen()[mark][1]
-        misses = 1 + self.play_misses_to_the_end(page)
+        misses, unsure = self.play_misses_to_the_end(page)
+        misses += 1
         ended_at = page.wait_seen(["ending"], mark)[1]
         seconds = (ended_at - started_at) / 1000
-        # Timers are never early: without the misses the game would last 50 s.
-        self.assertLess(seconds, 50 - misses / 2, f"{misses} misses, game of {seconds:.1f} s")
+        # The clock runs 50 s less a second for each miss, never early.
         self.assertGreaterEqual(misses, 5)
+        self.assertLess(abs(seconds - (50 - misses - unsure / 2)), 2.5,
+                        f"{misses} misses (maybe {unsure} more), a game of {seconds:.1f} s")
 
         # A new best is written as soon as the result shows.
         lines = page.score_lines()
@@ -275,7 +287,8 @@ class BrowserGameTest(unittest.TestCase):
         page.dismiss_dialog("Enter")
         lines = page.score_lines()
         self.assertEqual(lines[1], "1", lines)
-        self.assertEqual(lines[3:5], ["1", str(misses)], lines)
+        self.assertEqual(lines[3], "1", lines)
+        self.assertIn(lines[4], (str(misses), str(misses + unsure)), lines)
 
         page.reload()
         self.assertEqual(page.score_lines()[1], "1", "the best score after a reload")
@@ -284,48 +297,81 @@ class BrowserGameTest(unittest.TestCase):
         page.load()
         self.assertEqual(page.score_lines()[1], "1", "the best score after the browser's restart")
 
-    def check_heard_whole(self, pressed, jingle):
-        """The press's sound starts promptly, and for as long as the jingle
-        sounds the recording is never silent."""
+    def check_heard_whole(self, pressed, dat):
+        """The press's click is the first sound after it, at its full
+        level; the start jingle follows it on the same channel and, for as
+        long as it sounds, the recording is never silent."""
         samples, stamps = self.recorder.snapshot()
-        first = None
-        loud = numpy.nonzero(samples > LOUD)[0]
-        for index in loud:
-            heard = Recorder.heard_at(int(index), stamps)
-            if heard is not None and heard > pressed:
-                first = int(index)
-                break
+        first = next((int(i) for i in numpy.nonzero(samples > LOUD)[0]
+                      if (Recorder.heard_at(int(i), stamps) or 0) > pressed), None)
         self.assertIsNotNone(first, "the press was not heard")
         latency_ms = (Recorder.heard_at(first, stamps) - pressed) * 1000
         print(f"first press heard {latency_ms:.0f} ms after it", file=sys.stderr)
         self.assertLess(latency_ms, 1000)
-        expected = wave_peaks(jingle)
-        active = numpy.nonzero(expected > 0.03)[0]
-        recorded = webtest.envelope(samples[first:], webtest.RATE // 100)
-        # Two windows' slack at either end for the start's alignment.
-        holes = [int(k) for k in active[2:-2] if k < len(recorded) and recorded[k] < LOUD // 3]
-        self.assertGreater(len(recorded), active[-1], "the recording ends inside the jingle")
-        self.assertEqual(holes, [], "silent 10 ms windows inside the start jingle")
+        recorded = webtest.envelope(samples[first:], webtest.RATE // 100).astype(float)
+        jingle = wave_peaks(dat / "start.wav")
+        self.assertGreater(len(recorded), len(jingle) + 60, "the recording ends inside the jingle")
+        # The jingle's start: where its envelope fits the recording best,
+        # within 0.6 s of the click.
+        fits = [numpy.corrcoef(recorded[at:at + len(jingle)], jingle)[0, 1] for at in range(60)]
+        at = int(numpy.argmax(fits))
+        self.assertGreater(fits[at], 0.9, "the start jingle is not in the recording")
+        active = numpy.nonzero(jingle > 0.03)[0]
+        gain = numpy.median(recorded[at + active] / jingle[active])
+        holes = [int(k) for k in active if recorded[at + k] < 0.25 * gain * jingle[k]]
+        self.assertEqual(holes, [], "10 ms windows of the start jingle missing or faint")
+        # The click (1.wav) is heard whole before it, at its own level.
+        click = wave_peaks(dat / "1.wav")
+        self.assertGreater(recorded[: len(click)].max(), 0.5 * gain * click.max(),
+                           f"the first press's click is faint or missing: {recorded[:at + 2]}")
 
     def test_storage_refused_plays_and_says_so_once(self):
+        """Site data blocked: the notice is up once, in Japanese and
+        English, and the game plays as ever. Its misses, pressed while every
+        core is busy, time click-to-sound."""
         page, browser = self.open_page(
             "no-storage", prefs={"profile.default_content_setting_values.cookies": 2})
-        page.load()
+        page.load(block_music=True)  # the game's sounds alone, to time them
         self.assertEqual(page.now(), "title")
-        if page.dialog():
-            page.dismiss_dialog()
+        notice = page.dialog()
+        self.assertIsNotNone(notice, "no notice that the score cannot be kept")
+        self.assertRegex(notice["text"], r"[ぁ-んァ-ン一-龯]")
+        self.assertRegex(notice["text"], r"[A-Za-z]{4,}")
+        page.dismiss_dialog()
         mark = len(page.seen())
-        page.press((200, 150), finger=False)
+        page.press((200, 150), finger=True)
         page.wait_seen(["pair*"], mark)
-        misses = self.play_misses_to_the_end(page)
-        self.assertGreaterEqual(misses, 5)
-        time.sleep(1.0)
-        if page.dialog():
-            page.dismiss_dialog()
-        dialogs = browser.js("return window.__dialogs")
-        self.assertEqual(len(dialogs), 1, dialogs)
-        self.assertRegex(dialogs[0], r"[ぁ-んァ-ン一-龯]")
-        self.assertRegex(dialogs[0], r"[A-Za-z]{4,}")
+        time.sleep(1.5)  # past the start jingle
+        loops = busy_loops()
+        try:
+            delays = [self.miss_heard_after(page) for _ in range(7)]
+        finally:
+            for loop in loops:
+                webtest.stop_process(loop)
+        print(f"\nclick-to-sound, every core busy, ms: {' '.join(f'{d:.0f}' for d in delays)}; "
+              f"median {statistics.median(delays):.0f}, worst {max(delays):.0f}", file=sys.stderr)
+        self.assertLess(max(delays), 1000)
+        self.assertEqual(len(browser.js("return window.__dialogs")), 1,
+                         browser.js("return window.__dialogs"))
+
+    def miss_heard_after(self, page):
+        """A miss on the next pair, and the milliseconds from the press
+        until its sound was heard."""
+        _, mark = page.next_pair(len(page.seen()) - 1)
+        pressed = time.time()
+        answer, _ = page.answer(MISS, since=mark)
+        self.assertEqual(answer, "cry")
+        time.sleep(1.2)
+        window = webtest.RATE // 200
+        heard = webtest.heard_whole_at(
+            self.recorder, pressed, wave_peaks(BUILD / "game" / "dat" / "gya1.wav", 0.005), window,
+            within_windows=200)
+        if heard is None:
+            samples, stamps = self.recorder.snapshot()
+            start = webtest.first_heard_frame(stamps, pressed)
+            shown = webtest.envelope(samples[start:], window)[:240] if start is not None else []
+            self.fail(f"a miss's sound was not heard whole; 5 ms peaks after the press: {list(shown)}")
+        return (heard - pressed) * 1000
 
     def test_a_damaged_picture_shows_the_error(self):
         """The title's picture spoilt inside the site's data: the page says

@@ -22,6 +22,7 @@ SOURCE = Path(__file__).resolve().parents[2]
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 RATE = 44100  # the recording's frames per second, stereo 16-bit
+SILENCE = 100  # of 32767: what a null sink's silence stays below
 PICTURE = (400, 300)
 
 
@@ -150,6 +151,39 @@ class Recorder:
         return None if low is None else low + frame / RATE
 
 
+def first_heard_frame(stamps, after):
+    """The first frame of the recording that can have been heard after the
+    wall-clock time AFTER."""
+    for index, (when, total) in enumerate(stamps):
+        if when > after:
+            frame = stamps[index - 1][1] // 4 if index else 0
+            while (Recorder.heard_at(frame, stamps) or after) < after:
+                frame += RATE // 1000
+            return frame
+    return None
+
+
+def heard_whole_at(recorder, after, peaks, window_frames, within_windows=100):
+    """When a sound whose envelope is PEAKS (one peak per WINDOW_FRAMES)
+    started to be heard after the wall-clock time AFTER, heard whole: the
+    first place within WITHIN_WINDOWS windows where every window the sound
+    fills holds at least 40 % of the level the sound has there. Other
+    sounds mixed over it (the clock's tick) only add, so they never hide
+    it. None when it is nowhere, or a hole breaks it."""
+    samples, stamps = recorder.snapshot()
+    start = first_heard_frame(stamps, after)
+    if start is None:
+        return None
+    recorded = envelope(samples[start:], window_frames).astype(float)
+    active = numpy.nonzero(peaks > 0.1 * peaks.max())[0]
+    for at in range(min(within_windows, len(recorded) - len(peaks) + 1)):
+        ratio = recorded[at + active] / peaks[active]
+        level = numpy.median(ratio)
+        if level * peaks.max() > 10 * SILENCE and ratio.min() >= 0.4 * level:
+            return Recorder.heard_at(start + at * window_frames, stamps)
+    return None
+
+
 def envelope(samples, window_frames):
     """The peak of each whole window of WINDOW_FRAMES frames."""
     whole = len(samples) // window_frames * window_frames
@@ -170,6 +204,8 @@ class SiteServer:
 
     def stop(self):
         stop_process(self.process)
+        for pipe in (self.process.stdout, self.process.stderr):
+            pipe.close()
 
 
 class Browser:

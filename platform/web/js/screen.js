@@ -17,18 +17,15 @@ mergeInto(LibraryManager.library, {
     var canvas = document.getElementById('screen');
     MofronScreen.canvas = canvas;
     MofronScreen.context = canvas.getContext('2d', {alpha: false});
-    // A press, a tap or a pen: one left press where it landed, and the
-    // first one unlocks the sound within its own handler.
+    // A press, a tap or a pen: one left press where it landed.
     canvas.addEventListener('pointerdown', function (event) {
       event.preventDefault();
-      if (Module.mofronUnlockSound) Module.mofronUnlockSound();
       if (event.button !== 0 || MofronScreen.dialogUp()) return;
       var box = canvas.getBoundingClientRect();
       Module._MofronPress(event.clientX - box.left, event.clientY - box.top, box.width, box.height);
     });
     canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
     window.addEventListener('keydown', function (event) {
-      if (Module.mofronUnlockSound) Module.mofronUnlockSound();
       if (MofronScreen.dialogUp()) return;  // the dialog answers its own keys
       // With Ctrl (or Command) the keys are the browser's: its zoom sizes the page.
       if (event.ctrlKey || event.metaKey) return;
