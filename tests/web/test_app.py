@@ -21,7 +21,6 @@ from pathlib import Path
 SITE = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 2 else None
 BUILD = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 and SITE else None
 
-import numpy  # noqa: E402
 
 # test_browser reads arguments of its own when imported.
 unittest_arguments, sys.argv[1:] = sys.argv[1:], []
@@ -150,24 +149,17 @@ class AppTest(unittest.TestCase):
         self.check_heard(pressed, BUILD / "game" / "dat" / "start.wav")
         _, (x, y, w, h) = webtest.difference_cell(BUILD / "game" / "cg", pair)
         self.assertEqual(page.answer((x + w // 2, y + h // 2))[0], "great")
-        misses = test_browser.BrowserGameTest.play_misses_to_the_end(self, page)
+        misses, _ = test_browser.BrowserGameTest.play_misses_to_the_end(self, page)
         self.assertGreaterEqual(misses, 5)
         lines = page.score_lines()
         self.assertIsInstance(lines, list, lines)
         self.assertEqual(lines[1], "1", lines)
 
     def check_heard(self, pressed, jingle):
-        """The jingle sounds after the press: most of its 10 ms windows are
-        loud in the recording (that it sounds without a gap is for
-        test_browser's whole game to show)."""
-        samples, stamps = self.recorder.snapshot()
-        first = next((int(i) for i in numpy.nonzero(samples > test_browser.LOUD)[0]
-                      if (Recorder.heard_at(int(i), stamps) or 0) > pressed), None)
-        self.assertIsNotNone(first, "the press was not heard")
-        expected = numpy.nonzero(test_browser.wave_peaks(jingle) > 0.03)[0]
-        recorded = webtest.envelope(samples[first:], webtest.RATE // 100)
-        loud = sum(1 for k in expected if k < len(recorded) and recorded[k] >= test_browser.LOUD // 3)
-        self.assertGreater(loud / len(expected), 0.5, f"{loud} of {len(expected)} windows heard")
+        """The jingle heard whole after the press (the press's click first)."""
+        heard = webtest.heard_whole_at(self.recorder, pressed, test_browser.wave_peaks(jingle),
+                                       webtest.RATE // 100)
+        self.assertIsNotNone(heard, "the start jingle was not heard whole")
 
     # --- the tests
     def test_offline_after_the_first_visit_a_whole_game_heard_all_from_its_own_origin(self):
