@@ -113,10 +113,12 @@
     status.classList.remove("status-notice");
   }
 
-  // The game is held for as long as the page is open.
+  // The game is held for as long as the page is open. Without Web Locks
+  // (browsers before 2022, or site data blocked) each page plays.
   function claimGame() {
+    const playAnyway = () => app.state === "starting" && play();
     if (!navigator.locks) {
-      play(); // no Web Locks (browsers before 2022): each page plays
+      playAnyway();
       return;
     }
     navigator.locks.request(kName, { ifAvailable: true }, (lock) => {
@@ -135,7 +137,7 @@
         return forever;
       });
       return null;
-    });
+    }).catch(playAnyway);
   }
 
   register();
