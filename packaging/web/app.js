@@ -18,7 +18,9 @@
   const status = document.getElementById("status");
   const forever = new Promise(() => {});
   const app = (window.mofronApp = {
-    state: "starting", // then "waiting" (another page plays) or "playing"
+    // "starting", then "playing", "waiting" (another page plays) or
+    // "taking-over" (a new build, before this page starts again).
+    state: "starting",
     persisted: null,
     frontAsked: 0,
     // The build the page's files came from, as the service worker names it.

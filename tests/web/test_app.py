@@ -95,16 +95,7 @@ class AppTest(unittest.TestCase):
         except Exception:
             cls.tearDownClass()
             raise
-        cg, embedded = BUILD / "game" / "cg", BUILD / "assets" / "embedded"
-        full = (0, 0, 400, 300)
-        cls.refs = {"title": webtest.reference(*webtest.picture(cg / "start.bmp")[:2], full,
-                                               leave_out=())}
-        for name in ("great", "cry"):
-            cls.refs[name] = webtest.reference(*webtest.picture(embedded / f"{name}.bmp")[:2], full)
-        cls.refs["ending"] = webtest.reference(*webtest.picture(embedded / "ending.bmp")[:2],
-                                               (0, 0, 220, 300), leave_out=())
-        for n in range(1, 10):
-            cls.refs[f"pair{n}"] = webtest.pair_reference(cg, n)
+        cls.refs = test_browser.game_references(BUILD)
 
     @classmethod
     def tearDownClass(cls):
@@ -219,7 +210,7 @@ class AppTest(unittest.TestCase):
         port = free_port()
         server = self.serve(SITE, port)
         browser = self.browser("update")
-        page = self.open_game(browser, server.url)
+        self.open_game(browser, server.url)
         old_build = self.cached(browser)["build"]
         server.stop()
         server = self.serve(new, port)
@@ -239,7 +230,7 @@ class AppTest(unittest.TestCase):
         browser.stop()
 
         browser = self.browser("update")
-        page = self.open_game(browser, server.url)
+        self.open_game(browser, server.url)
         self.assertEqual(browser.js("return [window.mofron.version, "
                                     "document.head.innerHTML.includes('new build')]"),
                          ["9.9.9", True])

@@ -71,6 +71,22 @@ def busy_loops():
     return [subprocess.Popen(["bash", "-c", "while :; do :; done"]) for _ in range(os.cpu_count())]
 
 
+def game_references(build):
+    """The pictures of a game the page's watcher tells apart, from the Linux
+    build BUILD's files."""
+    cg, embedded = build / "game" / "cg", build / "assets" / "embedded"
+    full = (0, 0, 400, 300)
+    refs = {"title": webtest.reference(*webtest.picture(cg / "start.bmp")[:2], full, leave_out=())}
+    for name in ("great", "cry"):
+        refs[name] = webtest.reference(*webtest.picture(embedded / f"{name}.bmp")[:2], full)
+    # Left of the result's texts.
+    refs["ending"] = webtest.reference(*webtest.picture(embedded / "ending.bmp")[:2],
+                                       (0, 0, 220, 300), leave_out=())
+    for n in PAIRS:
+        refs[f"pair{n}"] = webtest.pair_reference(cg, n)
+    return refs
+
+
 class GamePage:
     """One page of the game in a browser, with the watcher of its picture."""
 
@@ -181,16 +197,7 @@ class BrowserGameTest(unittest.TestCase):
         except Exception:
             cls.tearDownClass()
             raise
-        cg, embedded = BUILD / "game" / "cg", BUILD / "assets" / "embedded"
-        full = (0, 0, 400, 300)
-        cls.refs = {"title": webtest.reference(*webtest.picture(cg / "start.bmp")[:2], full, leave_out=())}
-        for name in ("great", "cry"):
-            cls.refs[name] = webtest.reference(*webtest.picture(embedded / f"{name}.bmp")[:2], full)
-        # Left of the result's texts.
-        cls.refs["ending"] = webtest.reference(*webtest.picture(embedded / "ending.bmp")[:2],
-                                               (0, 0, 220, 300), leave_out=())
-        for n in PAIRS:
-            cls.refs[f"pair{n}"] = webtest.pair_reference(cg, n)
+        cls.refs = game_references(BUILD)
 
     @classmethod
     def tearDownClass(cls):
