@@ -10,6 +10,7 @@ compile it while it downloads) and "Cache-Control: no-cache", so a reload
 after a new build never runs an old program. Text, the program and its data
 are sent gzip-compressed to a browser that accepts it, as static hosts do;
 the pictures, fonts and music are compressed already and go as they are.
+A file the browser has as it is now (If-Modified-Since) is not sent again.
 """
 import argparse
 import email.utils
@@ -81,6 +82,15 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         accepted = self.headers.get("Accept-Encoding", "")
         return any(part.split(";")[0].strip() == "gzip" for part in accepted.split(","))
 
+    def _unchanged_since(self, stat):
+        since = self.headers.get("If-Modified-Since")
+        if not since or self.headers.get("If-None-Match"):
+            return False
+        try:
+            return int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -92,6 +102,12 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
                 or not os.path.isfile(path) or self.headers.get("Range")):
             return super().send_head()
         stat = os.stat(path)
+        if self._unchanged_since(stat):
+            # A browser's copy is still good: the service worker checks every
+            # file so at the first visit, right after the page fetched it.
+            self.send_response(304)
+            self.end_headers()
+            return None
         body = self.gzip_cache.get(path, stat)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))

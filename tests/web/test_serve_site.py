@@ -122,6 +122,19 @@ class ServeSiteTest(unittest.TestCase):
         finally:
             path.write_bytes(FILES["fit.js"])
 
+    def test_a_copy_still_good_is_not_sent_again(self):
+        for name in ("fit.js", "music/rei.mp3"):  # gzipped, and as it is
+            with self.subTest(name=name):
+                response, _ = self.get("/" + name, **{"Accept-Encoding": "gzip"})
+                modified = response.getheader("Last-Modified")
+                response, body = self.get("/" + name, **{"Accept-Encoding": "gzip",
+                                                         "If-Modified-Since": modified})
+                self.assertEqual((response.status, body), (304, b""))
+                response, body = self.get("/" + name, **{"Accept-Encoding": "gzip",
+                                                         "If-Modified-Since": "Thu, 01 Jan 1970 00:00:00 GMT"})
+                self.assertEqual(response.status, 200)
+                self.assertGreater(len(body), 0)
+
     def test_folders(self):
         response, body = self.get("/")
         self.assertEqual((response.status, body), (200, FILES["index.html"]))
