@@ -36,17 +36,23 @@ CSP_LOG = """
 window.__violations = [];
 document.addEventListener('securitypolicyviolation',
   (e) => window.__violations.push(e.violatedDirective + ' ' + e.blockedURI));"""
-# Waits until the service worker controls the page and holds every file of
-# its build; answers the build's name.
+# Waits until the service worker controls the page and holds the number of
+# files given (for at most 20 s); answers its build's name and cache.
 CACHED = """
-const done = arguments[arguments.length - 1];
+const [wanted, done] = arguments;
+const pause = () => new Promise((r) => setTimeout(r, 50));
 (async () => {
   await navigator.serviceWorker.ready;
-  while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  while (!navigator.serviceWorker.controller) await pause();
   const build = await window.mofronApp.build();
-  const names = await caches.keys();
-  const cache = names.find((n) => n.endsWith(' ' + build));
-  return { build, names, files: cache ? (await (await caches.open(cache)).keys()).length : 0 };
+  const until = performance.now() + 20000;
+  for (;;) {
+    const names = await caches.keys();
+    const cache = names.find((n) => n.endsWith(' ' + build));
+    const files = cache ? (await (await caches.open(cache)).keys()).length : 0;
+    if (files >= wanted || performance.now() > until) return { build, names, files };
+    await pause();
+  }
 })().then(done, (e) => done({ error: String(e) }));"""
 # SHA-256 of every file in every cache of the origin, by cache|URL.
 CACHE_DIGESTS = """
@@ -123,9 +129,10 @@ class AppTest(unittest.TestCase):
         return page
 
     def cached(self, browser):
-        state = browser.driver.execute_async_script(CACHED)
+        wanted = len(site_files(SITE))
+        state = browser.driver.execute_async_script(CACHED, wanted)
         self.assertNotIn("error", state)
-        self.assertEqual(state["files"], len(site_files(SITE)), state)
+        self.assertEqual(state["files"], wanted, state)
         return state
 
     def play_a_game_heard(self, page):
