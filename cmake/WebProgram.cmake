@@ -22,6 +22,11 @@ add_custom_target(web_data
   VERBATIM)
 add_dependencies(mofron web_data)
 
+# The wave output's player runs on the browser's audio thread, which loads
+# it as a file of its own beside the program.
+configure_file(${PROJECT_SOURCE_DIR}/platform/web/worklet/mofron-audio.js
+               ${CMAKE_BINARY_DIR}/game/mofron-audio.js COPYONLY)
+
 # The test hook's version.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web-version.js
      CONTENT "window.mofron = window.mofron || {};\nwindow.mofron.version = '${PROJECT_VERSION}';\n")

@@ -7,5 +7,6 @@ void UseWebDialogs();
 void UseWebWaveOut();
 void UseWebMedia();
 
-// Gives the music the sound level the comfort keys set last.
+// Gives the music and the wave outputs the sound level the comfort keys
+// set last.
 void FollowSoundLevel();

@@ -26,8 +26,16 @@ int mofron_dialog_dismissed(int dialog);
 void mofron_dialog_close(int dialog);
 
 // The wave output: a Web Audio output at the device's rate and channels
-// that asks the device for its bytes (MofronAudioPull).
-int mofron_audio_open(void* device, int samplesPerSec, int channels, int periodFrames);
+// whose player holds the bytes pushed to it and tells how many it has
+// played since the last reset (MofronAudioHeard).
+int mofron_audio_open(void* device, int samplesPerSec, int channels);
+void mofron_audio_push(void* device, const std::uint8_t* bytes, int count);
+void mofron_audio_pause(void* device, int paused);
+// Drops what the player holds beyond the first `keep` bytes since the last
+// reset; the bytes pushed next follow those, and the count starts again.
+void mofron_audio_reset(void* device, int keep);
+// The level of every wave output, 0..1 (mute and volume).
+void mofron_audio_gain(double level);
 void mofron_audio_close(void* device);
 
 int mofron_music_open(const char* url);

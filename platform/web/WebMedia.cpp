@@ -9,7 +9,7 @@
 
 namespace {
 
-double shownGain = -1;  // the level the music has now
+double shownGain = -1;  // the level last given to the outputs
 
 bool Open(const std::string& path, std::string& error) {
   mofron_music_close();
@@ -26,8 +26,7 @@ bool Open(const std::string& path, std::string& error) {
   return true;
 }
 void Play() {
-  shownGain = SoundGainFactor();
-  mofron_music_play(shownGain);
+  mofron_music_play(SoundGainFactor());
 }
 void Stop() {
   mofron_music_stop();
@@ -43,6 +42,7 @@ void FollowSoundLevel() {
   if (gain == shownGain) return;
   shownGain = gain;
   mofron_music_volume(gain);
+  mofron_audio_gain(gain);
 }
 
 void UseWebMedia() {

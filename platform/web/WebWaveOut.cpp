@@ -1,11 +1,18 @@
 // The wave output device on Web Audio: an output at the session's exact
-// rate and channels (8-bit samples become floats only on their way out)
-// that takes its bytes from the shared block queue, period by period.
+// rate and channels (8-bit samples become floats only on the audio thread)
+// whose player holds every byte the shared block queue has, as soon as it
+// is written, so that a page too busy to run for a while is no hole in the
+// sound while the mixer has blocks queued. The player says what it has
+// played; what counts as played (the position, the done notices, in order)
+// is that and the short stretch after it that the player keeps through a
+// reset, as a desktop device counts the period its sound server has taken.
+// The mixer's remix after a new play starts from the position: from the
+// end of that stretch, which the player still plays, so that nothing is
+// skipped or heard twice, and a new sound is heard after that stretch.
 #include <emscripten/emscripten.h>
 
-#include <cstring>
+#include <algorithm>
 
-#include "platform/system/media/SoundLevel.h"
 #include "platform/system/media/WaveOut.h"
 #include "platform/system/media/WaveOutDevice.h"
 #include "platform/web/WebBackend.h"
@@ -15,10 +22,31 @@ namespace {
 
 const char* const kDeviceName = "Web Audio";
 
-// About 12 ms at every rate, as on the desktop; the browser rounds it up
-// to a period it allows.
-int PeriodFrames(std::uint32_t samplesPerSec) {
-  return static_cast<int>(128 * (samplesPerSec / 11025));
+// The stretch the player keeps through a reset: long enough for the
+// remix's bytes to reach the audio thread, about 20 ms and at least two of
+// its render quanta.
+std::size_t KeptBytes(const PCMWAVEFORMAT& format) {
+  return std::max<std::size_t>(256, format.nSamplesPerSec / 50) * format.nChannels;
+}
+
+struct WebWaveOutDevice : TWaveOutDevice {
+  WebWaveOutDevice(HWND window, const PCMWAVEFORMAT& format)
+      : TWaveOutDevice(window, format), kept(KeptBytes(format)) {}
+  const std::size_t kept;
+  // Since the last reset: bytes handed to the player, played by it, and
+  // counted as played.
+  std::size_t taken = 0, heard = 0, counted = 0;
+
+  void Count() {
+    const std::size_t played = std::min(heard + kept, taken);
+    if (played <= counted) return;
+    Heard(played - counted);
+    counted = played;
+  }
+};
+
+WebWaveOutDevice& Web(HWAVEOUT device) {
+  return *static_cast<WebWaveOutDevice*>(device);
 }
 
 bool KnownDevice(std::uint32_t id) {
@@ -40,11 +68,21 @@ MMRESULT QueryFormat(std::uint32_t id, const PCMWAVEFORMAT& format) {
   return PlayableFormatResult(KnownDevice(id), format);
 }
 
+// Hands the player whatever the queue has that it does not hold yet.
+void Feed(HWAVEOUT handle) {
+  WebWaveOutDevice& device = Web(handle);
+  static std::uint8_t bytes[4096];
+  while (const std::size_t taken = device.Take(bytes, sizeof bytes)) {
+    mofron_audio_push(handle, bytes, static_cast<int>(taken));
+    device.taken += taken;
+  }
+  device.Count();
+}
+
 MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, HWND window) {
   if (MMRESULT code = QueryFormat(id, format)) return code;
-  auto* device = new TWaveOutDevice(window, format);
-  if (!mofron_audio_open(device, static_cast<int>(format.nSamplesPerSec), format.nChannels,
-                         PeriodFrames(format.nSamplesPerSec))) {
+  auto* device = new WebWaveOutDevice(window, format);
+  if (!mofron_audio_open(device, static_cast<int>(format.nSamplesPerSec), format.nChannels)) {
     delete device;
     return MMSYSERR_ALLOCATED;
   }
@@ -52,27 +90,47 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   return MMSYSERR_NOERROR;
 }
 
+MMRESULT Write(HWAVEOUT device, WAVEHDR* header) {
+  const MMRESULT result = WriteWaveOutDevice(device, header);
+  Feed(device);
+  return result;
+}
+
+MMRESULT Pause(HWAVEOUT device) {
+  mofron_audio_pause(device, 1);
+  return PauseWaveOutDevice(device);
+}
+
+MMRESULT Restart(HWAVEOUT device) {
+  const MMRESULT result = RestartWaveOutDevice(device);
+  mofron_audio_pause(device, 0);
+  Feed(device);
+  return result;
+}
+
+MMRESULT Reset(HWAVEOUT handle) {
+  WebWaveOutDevice& device = Web(handle);
+  mofron_audio_reset(handle, static_cast<int>(device.counted));
+  device.taken = device.heard = device.counted = 0;
+  return ResetWaveOutDevice(handle);
+}
+
 MMRESULT Close(HWAVEOUT handle) {
   mofron_audio_close(handle);
-  delete handle;
+  delete &Web(handle);
   return MMSYSERR_NOERROR;
 }
 
 }  // namespace
 
-// One period of the output's bytes: the queued blocks, silence between
-// them or while paused, scaled to the player's level after the device has
-// counted them (positions and blocks never see mute or volume).
-extern "C" EMSCRIPTEN_KEEPALIVE void MofronAudioPull(TWaveOutDevice* device, std::uint8_t* out,
-                                                     int bytes) {
-  const auto wanted = static_cast<std::size_t>(bytes);
-  const std::size_t played = device->Play(out, wanted);
-  std::memset(out + played, 128, wanted - played);
-  ScaleUnsigned8(out, wanted, SoundGain256());
+// The player has played `bytes` since the device's last reset.
+extern "C" EMSCRIPTEN_KEEPALIVE void MofronAudioHeard(HWAVEOUT handle, int bytes) {
+  WebWaveOutDevice& device = Web(handle);
+  device.heard = std::max(device.heard, static_cast<std::size_t>(bytes));
+  device.Count();
 }
 
 void UseWebWaveOut() {
-  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, PrepareWaveOutHeader,
-                 WriteWaveOutDevice, PauseWaveOutDevice, RestartWaveOutDevice, ResetWaveOutDevice,
-                 WaveOutDevicePosition, Close});
+  SetWaveOutOps({GetNumDevs, GetDevCaps, QueryFormat, Open, PrepareWaveOutHeader, Write, Pause,
+                 Restart, Reset, WaveOutDevicePosition, Close});
 }

@@ -1,45 +1,28 @@
 #!/usr/bin/python3
 """Figures of the game in Chromium, printed for the README:
-  - click-to-sound: PRESSES fresh page loads, each first press on the title
-    timed from the moment it was sent to the moment the recording of the
-    private PulseAudio sink heard it, with every core kept busy by a loop at
-    normal priority (the page's first press also makes its audio context);
-  - the CPU time of the page's renderer and of Chromium's audio service
-    (and of its GPU process, which composites the page) during 20 s of a
-    game, in per cent of one core.
-    tests/web/bench_browser.py SITE_DIR LINUX_BUILD_DIR [PRESSES]
-The music is blocked for the presses, so that the first sound is the
-press's own."""
+  - a first visit: what it downloads as tools/serve_site.py sends it
+    (gzip for what a host would compress; the title's tune included), and
+    the time from the navigation's start to the title picture;
+  - click-to-sound: PRESSES misses in a game, each timed from the moment
+    the press was sent to the moment the recording of the private
+    PulseAudio sink heard the start of its sound, with every core kept busy
+    by a loop at normal priority (the music blocked, so that the sound is
+    the press's own);
+  - the CPU time of Chromium's processes for the page (its renderer, the
+    audio service, the GPU process that composites the page, the browser)
+    during 20 s of a game with a press a second, in per cent of one core.
+    tests/web/bench_browser.py SITE_DIR LINUX_BUILD_DIR [PRESSES]"""
 import os
 import statistics
-import subprocess
 import sys
 import time
 from pathlib import Path
 
-import numpy
-
-import webtest
-from test_browser import GamePage, LOUD
-from webtest import Browser, PulseServer, Recorder, SiteServer
-
-
-def busy_loops():
-    return [subprocess.Popen(["bash", "-c", "while :; do :; done"]) for _ in range(os.cpu_count())]
-
-
-def press_to_sound(page, recorder):
-    page.reload()
-    time.sleep(1.0)  # quiet before the press
-    pressed = time.time()
-    page.press((200, 150), finger=False)
-    time.sleep(1.0)
-    samples, stamps = recorder.snapshot()
-    for index in numpy.nonzero(samples > LOUD)[0]:
-        heard = Recorder.heard_at(int(index), stamps)
-        if heard is not None and heard > pressed:
-            return (heard - pressed) * 1000
-    raise AssertionError("a press was not heard")
+ARGS, sys.argv = sys.argv[1:], sys.argv[:1]
+import test_browser  # noqa: E402
+import webtest  # noqa: E402
+from test_browser import GamePage, busy_loops, miss_heard_after  # noqa: E402
+from webtest import Browser, PulseServer, Recorder, SiteServer  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -48,11 +31,15 @@ def cpu_seconds(pid):
 
 
 def page_processes(profile):
-    """Chromium's processes for this profile, by the part each plays."""
+    """Chromium's processes for this profile (the browser's and those it
+    started), by the part each plays."""
     kinds = {}
-    for pid in webtest.pids_using(str(profile)):
-        command = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
-        if command[0].endswith(b"chromedriver"):
+    for pid in webtest.descendants(webtest.pids_using(str(profile))):
+        try:
+            command = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if command[0].endswith(b"chromedriver") or not command[0]:
             continue
         kind = "browser"
         for arg in command:
@@ -64,54 +51,83 @@ def page_processes(profile):
     return kinds
 
 
+def first_visit(page, browser):
+    page.load(block_music=False)
+    title_ms = browser.js("return window.__titleAt")
+    time.sleep(3.0)  # the title's tune
+    downloaded = browser.js("""
+        return performance.getEntriesByType('navigation').concat(
+          performance.getEntriesByType('resource')).reduce((s, e) => s + e.transferSize, 0);""")
+    print(f"first visit: {downloaded / 1e6:.2f} MB downloaded; the title after {title_ms:.0f} ms")
+
+
+def cpu_during_a_game(page, profile):
+    mark = len(page.seen())
+    page.press((200, 150), finger=False)
+    page.wait_seen(["pair*"], mark)
+    time.sleep(1.0)
+    kinds = page_processes(profile)
+    before = {k: sum(cpu_seconds(p) for p in pids) for k, pids in kinds.items()}
+    started = time.monotonic()
+    for _ in range(20):  # a press a second, as a child plays
+        time.sleep(1.0)
+        page.press(test_browser.MISS, finger=False)
+    elapsed = time.monotonic() - started
+    after = {k: sum(cpu_seconds(p) for p in pids) for k, pids in kinds.items()}
+    shares = {k: 100 * (after[k] - before[k]) / elapsed for k in before}
+    print("CPU during a game, % of one core: "
+          + ", ".join(f"{k} {v:.1f}" for k, v in sorted(shares.items())))
+
+
+def click_to_sound(page, recorder, presses):
+    mark = len(page.seen())
+    page.press((200, 150), finger=False)
+    page.wait_seen(["pair*"], mark)
+    time.sleep(1.5)  # past the start jingle
+    loops = busy_loops()
+    try:
+        times = [miss_heard_after(page, recorder) for _ in range(presses)]
+    finally:
+        for loop in loops:
+            webtest.stop_process(loop)
+    heard = [t for t in times if isinstance(t, float)]
+    print("click-to-sound, ms, every core busy: " + " ".join(
+        f"{t:.0f}" if isinstance(t, float) else "unheard" for t in times)
+        + (f"; median {statistics.median(heard):.0f}, worst {max(heard):.0f}" if heard else ""))
+
+
 def main():
-    if len(sys.argv) < 3:
+    if len(ARGS) < 2:
         sys.exit(__doc__)
-    site, build = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
-    presses = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    site, build = Path(ARGS[0]).resolve(), Path(ARGS[1]).resolve()
+    presses = int(ARGS[2]) if len(ARGS) > 2 else 7
+    test_browser.BUILD_DAT = build / "game" / "dat"
+    cg = build / "game" / "cg"
+    refs = {"title": webtest.reference(*webtest.picture(cg / "start.bmp")[:2], (0, 0, 400, 300),
+                                       leave_out=())}
+    refs["cry"] = webtest.reference(
+        *webtest.picture(build / "assets" / "embedded" / "cry.bmp")[:2], (0, 0, 400, 300))
+    for n in test_browser.PAIRS:
+        refs[f"pair{n}"] = webtest.pair_reference(cg, n)
     with webtest.work_folder("bench") as work:
         pulse = PulseServer(work / "pulse")
-        recorder = Recorder(pulse)
-        server = SiteServer(site)
-        browser = loops = None
+        recorder = server = browser = None
         try:
+            recorder = Recorder(pulse)
+            server = SiteServer(site)
             profile = work / "profile"
             browser = Browser(profile, env=pulse.env)
-            refs = {"title": webtest.reference(*webtest.picture(build / "game/cg/start.bmp")[:2],
-                                               (0, 0, 400, 300), leave_out=())}
             page = GamePage(browser, refs, server.url)
+            first_visit(page, browser)
+            cpu_during_a_game(page, profile)
             page.load(block_music=True)
-            loops = busy_loops()
-            times = [press_to_sound(page, recorder) for _ in range(presses)]
-            for loop in loops:
-                webtest.stop_process(loop)
-            loops = None
-            print("click-to-sound, ms, every core busy: "
-                  + " ".join(f"{t:.0f}" for t in times)
-                  + f"; median {statistics.median(times):.0f}, worst {max(times):.0f}")
-
-            page.load(block_music=False)
-            page.press((200, 150), finger=False)
-            time.sleep(2.0)
-            kinds = page_processes(profile)
-            before = {k: sum(cpu_seconds(p) for p in pids) for k, pids in kinds.items()}
-            started = time.monotonic()
-            for _ in range(20):  # a press a second, as a child plays
-                time.sleep(1.0)
-                page.press((100, 280), finger=False)
-            elapsed = time.monotonic() - started
-            after = {k: sum(cpu_seconds(p) for p in pids) for k, pids in kinds.items()}
-            shares = {k: 100 * (after[k] - before[k]) / elapsed for k in before}
-            print("CPU during a game, % of one core: "
-                  + ", ".join(f"{k} {v:.1f}" for k, v in sorted(shares.items())))
+            click_to_sound(page, recorder, presses)
         finally:
-            for loop in loops or []:
-                webtest.stop_process(loop)
             if browser:
                 browser.stop()
-            server.stop()
-            recorder.stop()
-            pulse.stop()
+            for part in (server, recorder, pulse):
+                if part:
+                    part.stop()
 
 
 if __name__ == "__main__":

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game's web site in a real Chromium (tests/web/test_browser.py): the
-# title, a whole game by mouse with its start jingle recorded whole from a
-# private PulseAudio sink, a miss and a hit, the result screen and its
-# dialog, the best score kept after a reload and a browser restart, storage
-# refused, a damaged picture, and three device viewports tapped on cell
-# edges. The site is built first by scripts/build-web into build-web/site
+# title, a whole game by mouse with its first click and start jingle
+# recorded whole from a private PulseAudio sink, a miss and a hit, the
+# clock, the result screen and its dialog, the best score kept after a
+# reload and a browser restart, storage refused (a game started by a tap,
+# its misses timed click-to-sound with every core busy), a damaged picture,
+# and three device viewports tapped on cell edges. The site is built first by scripts/build-web into build-web/site
 # (nothing to do when it is up to date); Chromium, chromedriver, the site's
 # server and PulseAudio are started and stopped by the test, by PID.
 #   tests/web/run_browser_tests.sh BUILD-FOLDER

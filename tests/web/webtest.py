@@ -54,15 +54,42 @@ def pids_using(marker):
     return found
 
 
+def descendants(roots):
+    """ROOTS and every process below them."""
+    children = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                parent = int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue
+            children.setdefault(parent, []).append(int(entry.name))
+    found, todo = [], list(roots)
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def alive(pid):
+    """Whether the process runs (an ended one its parent has not yet
+    collected does not)."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def stop_pids(pids, timeout=5.0):
     for sig in (signal.SIGTERM, signal.SIGKILL):
         for pid in pids:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(pid, sig)
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and any(Path(f"/proc/{p}").exists() for p in pids):
+        while time.monotonic() < deadline and any(alive(p) for p in pids):
             time.sleep(0.05)
-        pids = [p for p in pids if Path(f"/proc/{p}").exists()]
+        pids = [p for p in pids if alive(p)]
         if not pids:
             return
 
@@ -234,11 +261,14 @@ class Browser:
         self.driver.set_script_timeout(30)
 
     def stop(self):
-        """Quits, then ends whatever of ours is left, by process id."""
+        """Quits, then ends whatever of ours is left, by process id: the
+        driver, the browser and every process they started."""
+        driver = getattr(self.service, "process", None)
+        ours = descendants(([driver.pid] if driver else []) + pids_using(self.profile))
         with contextlib.suppress(Exception):
             self.driver.quit()
-        stop_process(getattr(self.service, "process", None))
-        stop_pids(pids_using(self.profile))
+        stop_process(driver)
+        stop_pids([pid for pid in ours if alive(pid)])
 
     def network_log(self):
         """Every request since the last call: (the URL of the document that

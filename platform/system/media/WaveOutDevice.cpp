@@ -59,6 +59,7 @@ void TWaveOutDevice::Reset() {
   std::lock_guard lock(mutex_);
   for (Pending& pending : queue_) Finish(pending);
   queue_.clear();
+  takenAhead_ = 0;
   playedBytes_ = 0;
 }
 
@@ -73,23 +74,50 @@ std::size_t TWaveOutDevice::QueuedBlocks() {
 }
 
 std::size_t TWaveOutDevice::Play(std::uint8_t* out, std::size_t bytes) {
+  if (Paused()) return 0;
+  const std::size_t taken = Take(out, bytes);
+  Heard(taken);
+  return taken;
+}
+
+std::size_t TWaveOutDevice::Take(std::uint8_t* out, std::size_t bytes) {
   std::lock_guard lock(mutex_);
   if (paused_) return 0;
   std::size_t copied = 0;
+  std::size_t skip = takenAhead_;
+  for (Pending& block : queue_) {
+    if (copied == bytes) break;
+    const std::size_t left = block.bytes.size() - block.consumed;
+    if (skip >= left) {
+      skip -= left;
+      continue;
+    }
+    const std::size_t from = block.consumed + skip;
+    const std::size_t take = std::min(bytes - copied, block.bytes.size() - from);
+    std::memcpy(out + copied, block.bytes.data() + from, take);
+    copied += take;
+    skip = 0;
+  }
+  takenAhead_ += copied;
+  return copied;
+}
+
+void TWaveOutDevice::Heard(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  bytes = std::min(bytes, takenAhead_);
+  takenAhead_ -= bytes;
+  playedBytes_ += static_cast<std::uint32_t>(bytes);
   std::size_t finished = 0;
   while (finished < queue_.size()) {
     Pending& front = queue_[finished];
-    std::size_t take = std::min(bytes - copied, front.bytes.size() - front.consumed);
-    if (take != 0) std::memcpy(out + copied, front.bytes.data() + front.consumed, take);
+    const std::size_t take = std::min(bytes, front.bytes.size() - front.consumed);
     front.consumed += take;
-    copied += take;
+    bytes -= take;
     if (front.consumed < front.bytes.size()) break;
     Finish(front);
     ++finished;
   }
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(finished));
-  playedBytes_ += static_cast<std::uint32_t>(copied);
-  return copied;
 }
 
 MMRESULT PrepareWaveOutHeader(HWAVEOUT, WAVEHDR*) {

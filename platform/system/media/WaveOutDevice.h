@@ -31,6 +31,13 @@ struct TWaveOutDevice {
   // blocks that run out. Returns the number of bytes copied; a paused or
   // empty device plays nothing.
   std::size_t Play(std::uint8_t* out, std::size_t bytes);
+  // Play in two steps, for an output that holds what it was given and
+  // tells later what it has played: Take copies up to `bytes` queued bytes
+  // not yet taken (none while paused), and Heard counts `bytes` of what was
+  // taken as played, finishing the blocks that are then played through.
+  // Reset forgets what was taken and not yet heard.
+  std::size_t Take(std::uint8_t* out, std::size_t bytes);
+  void Heard(std::size_t bytes);
 
   const HWND callbackWindow;
   const PCMWAVEFORMAT format;
@@ -39,7 +46,7 @@ struct TWaveOutDevice {
   struct Pending {
     WAVEHDR* header;
     std::vector<std::uint8_t> bytes;
-    std::size_t consumed;
+    std::size_t consumed;  // played
   };
   void Finish(Pending& done);
 
@@ -49,6 +56,7 @@ struct TWaveOutDevice {
   // playing allocates nothing.
   std::vector<std::vector<std::uint8_t>> spare_;
   bool paused_ = false;
+  std::size_t takenAhead_ = 0;     // taken from the queue and not yet played
   std::uint32_t playedBytes_ = 0;  // wraps at 2^32 like the platform's count
 };
 
