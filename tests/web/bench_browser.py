@@ -36,7 +36,8 @@ def page_processes(profile):
     kinds = {}
     for pid in webtest.descendants(webtest.pids_using(str(profile))):
         try:
-            command = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+            # Chromium's children rewrite their command line as one string.
+            command = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b" ", b"\0").split(b"\0")
         except OSError:
             continue
         if command[0].endswith(b"chromedriver") or not command[0]:

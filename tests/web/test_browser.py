@@ -397,27 +397,39 @@ class BrowserGameTest(unittest.TestCase):
         self.assertIsInstance(heard, float, heard)
         return heard
 
-    def test_a_damaged_picture_shows_the_error(self):
-        """The title's picture spoilt inside the site's data: the page says
-        so in the error box, in place of a blank or frozen page."""
-        damaged = self.work / "damaged-site"
-        shutil.copytree(SITE, damaged)
-        loader = (damaged / "mofron.js").read_text(encoding="utf-8")
-        entry = re.search(r'"filename":\s*"(/game/cg/start\.bmp)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)',
-                          loader)
-        self.assertIsNotNone(entry, "no cg/start.bmp in the site's data")
-        start, end = int(entry.group(2)), int(entry.group(3))
-        with open(damaged / "mofron.data", "r+b") as data:
-            data.seek(start)
-            data.write(b"not a picture".ljust(end - start, b"\0"))
-        server = SiteServer(damaged)
-        self.addCleanup(server.stop)
-        _, browser = self.open_page("damaged")
-        browser.driver.get(server.url)
-        text = browser.wait_for("""
-            const d = document.querySelector('#overlay:not([hidden]) .dialog');
-            return d && d.textContent;""", 30, what="the error box")
-        self.assertIn("start.bmp", text)
+    def test_a_missing_or_damaged_picture_shows_the_error(self):
+        """The title's picture left out of the site's data, or spoilt in
+        it: the page says so in the error box, in place of a blank or
+        frozen page."""
+        def missing(site, loader, start, end):
+            # The data's list names another file in its place.
+            (site / "mofron.js").write_text(loader.replace('"/game/cg/start.bmp"',
+                                                           '"/game/cg/start.old"'), "utf-8")
+
+        def damaged(site, loader, start, end):
+            with open(site / "mofron.data", "r+b") as data:
+                data.seek(start)
+                data.write(b"not a picture".ljust(end - start, b"\0"))
+
+        browser = None
+        for spoil in (missing, damaged):
+            with self.subTest(spoil.__name__):
+                site = self.work / f"{spoil.__name__}-site"
+                shutil.copytree(SITE, site)
+                loader = (site / "mofron.js").read_text(encoding="utf-8")
+                entry = re.search(r'"filename":\s*"/game/cg/start\.bmp",\s*"start":\s*(\d+),'
+                                  r'\s*"end":\s*(\d+)', loader)
+                self.assertIsNotNone(entry, "no cg/start.bmp in the site's data")
+                spoil(site, loader, int(entry.group(1)), int(entry.group(2)))
+                server = SiteServer(site)
+                self.addCleanup(server.stop)
+                if browser is None:
+                    _, browser = self.open_page("spoilt")
+                browser.driver.get(server.url)
+                text = browser.wait_for("""
+                    const d = document.querySelector('#overlay:not([hidden]) .dialog');
+                    return d && d.textContent;""", 30, what="the error box")
+                self.assertIn("start.bmp", text)
 
     def test_viewports_fit_whole_and_a_tap_lands_on_its_pixel(self):
         page, browser = self.open_page("viewports")

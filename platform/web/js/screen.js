@@ -6,6 +6,8 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     context: null,
     image: null,
+    drawing: false,  // a draw is due at the next frame
+    drawn: false,
     dialogUp: function () {
       var overlay = document.getElementById('overlay');
       return overlay !== null && !overlay.hidden;
@@ -52,18 +54,32 @@ mergeInto(LibraryManager.library, {
     return MofronScreen.dialogUp() ? 1 : 0;
   },
 
+  // The game draws up to twice per 20 ms tick: the newest picture goes to
+  // the canvas once per frame of the display, which is all that can be seen.
   mofron_present__deps: ['$MofronScreen'],
   mofron_present: function (rgba, width, height) {
-    var context = MofronScreen.context;
-    if (!context) return;
-    if (!MofronScreen.image || MofronScreen.image.width !== width ||
-        MofronScreen.image.height !== height) {
-      MofronScreen.canvas.width = width;
-      MofronScreen.canvas.height = height;
-      MofronScreen.image = context.createImageData(width, height);
+    var screen = MofronScreen;
+    if (!screen.context) return;
+    if (!screen.image || screen.image.width !== width || screen.image.height !== height) {
+      screen.canvas.width = width;
+      screen.canvas.height = height;
+      screen.image = screen.context.createImageData(width, height);
     }
-    MofronScreen.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    context.putImageData(MofronScreen.image, 0, 0);
+    screen.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    if (screen.drawing) return;
+    screen.drawing = true;
+    var draw = function () {
+      screen.drawing = false;
+      screen.context.putImageData(screen.image, 0, 0);
+    };
+    // The first picture at once, so that the title is there when the page
+    // says it is ready; a hidden page draws nothing until it is shown.
+    if (!screen.drawn) {
+      screen.drawn = true;
+      draw();
+    } else {
+      requestAnimationFrame(draw);
+    }
   },
 
   // The title is drawn: the loading line goes.
