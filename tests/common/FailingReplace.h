@@ -54,7 +54,11 @@ class NoBytesWritten {
 };
 #else
 // Windows and WebAssembly have no file size limit that makes a write fail:
-// the cases that need one are left out there.
+// the cases that need one are left out there. Its constructor is the
+// native one's shape, so a case that makes one still compiles cleanly.
 inline constexpr bool kWritesCanBeMadeToFail = false;
-class NoBytesWritten {};
+class NoBytesWritten {
+ public:
+  NoBytesWritten() {}
+};
 #endif
