@@ -24,10 +24,14 @@
 
 namespace {
 
-// Short periods, so that a click is heard soon (about 23 ms each at every
-// rate), and enough of them that a busy machine does not run dry.
+// A new sound goes into the next period that comes back, behind the other
+// periods still queued: its delay is about the whole ring, to which the
+// system's own mixing adds its buffer (about 30 ms under Wine). Four
+// periods of about 12 ms each at every rate keep that near 35 ms, and
+// still hold three periods ahead while the thread waits for the processor
+// on a busy machine.
 constexpr int kPeriods = 4;
-constexpr std::uint32_t kPeriodFramesAt11025 = 256;
+constexpr std::uint32_t kPeriodFramesAt11025 = 128;
 // No period back for this long: the device has stopped playing (a loaded
 // machine can hold the whole sound path for a second or two).
 constexpr DWORD kStalledDeviceMs = 3000;
