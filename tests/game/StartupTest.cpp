@@ -239,6 +239,14 @@ TEST_F(StartupTest, ScoreFileThatCannotBeWrittenIsReportedKeptAndTheWindowCloses
   EXPECT_TRUE(Application.Terminated());
 }
 
+// Under Node a WebAssembly program's stderr is Node's own stream, which a
+// test cannot redirect: what is written out is checked natively only.
+#ifdef __EMSCRIPTEN__
+constexpr bool kStderrCanBeCaptured = false;
+#else
+constexpr bool kStderrCanBeCaptured = true;
+#endif
+
 class EndOfSessionTest : public StartupTest, public ::testing::WithParamInterface<bool> {};
 
 // Ended from outside (the desktop logs out): the score is kept as on
@@ -259,7 +267,8 @@ TEST_P(EndOfSessionTest, KeepsTheScoreWithoutWaitingOnAnyone) {
   EXPECT_TRUE(Application.Terminated());
   if (folderRefuses) {
     EXPECT_EQ(ReadBytes(ScorePath()), old);
-    EXPECT_NE(printed.find("Cannot create file"), std::string::npos) << printed;
+    if (kStderrCanBeCaptured)
+      EXPECT_NE(printed.find("Cannot create file"), std::string::npos) << printed;
   } else {
     EXPECT_EQ(ReadBytes(ScorePath()), "Mofron\r\n9\r\n1\r\n3\r\n2\r\n");
     EXPECT_EQ(printed, "");
