@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "mixer/Mixer.h"
@@ -34,8 +35,8 @@ double NanosecondsPerRound(Step step) {
 
 }  // namespace
 
-int main() {
-#ifdef __EMSCRIPTEN__
+int Measure() {
+#ifdef MOFRON_BENCH_ASYNCIFY
   // With ASYNCIFY, a program that waits as the page does: every function
   // that may reach a wait (through an indirect call, say) is instrumented.
   emscripten_sleep(0);
@@ -75,4 +76,14 @@ int main() {
   std::printf("block mix %.0f ns, copy %.0f ns\n", mix, memcpyNs);
   ResetMixerUnitForTests();
   return 0;
+}
+
+// The mixer reports a refused set-up by throwing: say what it was.
+int main() {
+  try {
+    return Measure();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "block_mix_timing: %s\n", error.what());
+    return 1;
+  }
 }
