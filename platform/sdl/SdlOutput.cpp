@@ -174,6 +174,9 @@ SDL_AudioDeviceID OpenLocked(SdlOutputShared& s, const std::string& name, SdlOut
 // Closes a lost device and opens the output anew, on a thread of its own.
 void Attempt(const std::shared_ptr<SdlOutputShared>& s, const std::string& name,
              SDL_AudioDeviceID stale, SdlOutputLink* staleLink, bool restart) {
+  // A driver's own threads (PipeWire's data loop) take the name of the
+  // thread that opened the device: they are the device's, not the caller's.
+  pthread_setname_np(pthread_self(), "sound device");
   auto* link = new SdlOutputLink{s, 0};
   SDL_AudioDeviceID id = 0;
   {

@@ -23,8 +23,9 @@
 # the effects' thread swings with the machine's load (the process woke 818
 # times a second under a load of 30): it catches a thread that spins, and
 # the music's bound the music's own periods. Through PipeWire the
-# recorder's 5 ms cycles drive each stream's data thread 200 times a
-# second, a figure of the test's own making, so only the table is printed.
+# recorder's 5 ms cycles drive each stream's data thread ("sound_device",
+# named after the thread that opened it) 200 times a second, a figure of
+# the test's own making, so only the watchers are checked there.
 #   tests/e2e/wakeups.sh BUILD-FOLDER [pulse|pipewire] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
