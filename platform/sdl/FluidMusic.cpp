@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kRate = 44100;
-constexpr double kGain = 0.5;                  // at full volume
+constexpr double kGain = 0.5;           // at full volume
+constexpr Uint16 kPeriodFrames = 2048;  // 46 ms
+constexpr int kServerBufferMs = 100;
 constexpr std::uint32_t MM_MCINOTIFY = 0x3B9;  // "the media device has news"
 
 struct MusicOutput {
@@ -77,10 +79,14 @@ void OpenOutputDevice() {
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // Short periods, as for the effects: the music starts as soon as it is asked to.
-  want.samples = 512;
+  // Unlike a click, a tune need not be heard the instant it is asked for:
+  // longer periods and a longer server buffer than the effects' wake SDL's
+  // thread for the music about half as often (measured at the title
+  // screen through PulseAudio), for a tune that starts or stops at most
+  // about 0.15 s later.
+  want.samples = kPeriodFrames;
   want.callback = Render;
-  music.output = SdlOutput::Open(DeviceName(), want);
+  music.output = SdlOutput::Open(DeviceName(), want, kServerBufferMs);
 }
 
 // Loading the sound font takes a while; it runs on a thread of its own

@@ -150,6 +150,11 @@ bool WidenForServer() {
   return KnownSdlOutputs().driver != "disk";
 }
 
+namespace {
+constexpr const char* kServerBufferVariable = "PULSE_LATENCY_MSEC";
+bool playerSetServerBuffer = false;
+}  // namespace
+
 // SDL's PulseAudio driver asks the server to buffer one device period, and
 // our periods are short so that a click is heard at once; on a busy machine
 // so small a buffer runs dry. The PulseAudio client library takes its
@@ -158,5 +163,18 @@ bool WidenForServer() {
 // 25 ms; 40 ms cost 15 ms more per click and still did not ride out every
 // stall. A player's own setting wins; other sound servers ignore it.
 void AskServerForShortBuffers() {
-  setenv("PULSE_LATENCY_MSEC", "30", 0);
+  const char* set = std::getenv(kServerBufferVariable);
+  playerSetServerBuffer = set && *set;
+  if (!playerSetServerBuffer)
+    setenv(kServerBufferVariable, std::to_string(kShortServerBufferMs).c_str(), 1);
+}
+
+// The client library reads the variable as a stream connects, and every
+// open runs under the lock, so each stream gets its own output's value.
+// The variable exists from the start: glibc then replaces its value by one
+// pointer's store and never frees the old one, so a getenv on another
+// thread meanwhile reads one value or the other, both whole.
+void AskServerToBufferLocked(int ms) {
+  if (playerSetServerBuffer || !std::getenv(kServerBufferVariable)) return;
+  setenv(kServerBufferVariable, std::to_string(ms).c_str(), 1);
 }

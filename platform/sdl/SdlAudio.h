@@ -55,6 +55,13 @@ unsigned SdlAudioRestartsLocked();
 // as they stand.
 bool WidenForServer();
 
-// Sets how much the sound server buffers for us; called before any thread
-// starts, since it changes the environment.
+// How much the sound server buffers for an output where the player set
+// nothing: short for the effects, whose clicks must be heard at once.
+constexpr int kShortServerBufferMs = 30;
+
+// Sets how much the sound server buffers for us (kShortServerBufferMs);
+// called before any thread starts, since it adds to the environment.
 void AskServerForShortBuffers();
+// Under the lock, right before an open: the next stream's buffer, unless
+// the player set one for all.
+void AskServerToBufferLocked(int ms);

@@ -74,8 +74,9 @@ struct SdlOutputLink {
 };
 
 struct SdlOutputShared final : OutputDevice, std::enable_shared_from_this<SdlOutputShared> {
-  explicit SdlOutputShared(const SDL_AudioSpec& wanted)
+  SdlOutputShared(const SDL_AudioSpec& wanted, int bufferMs)
       : want(wanted),
+        serverBufferMs(bufferMs),
         silence(SDL_AUDIO_ISSIGNED(wanted.format) ? 0 : 0x80),
         scratch(FrameBytes(wanted) * kScratchFrames) {}
 
@@ -87,6 +88,7 @@ struct SdlOutputShared final : OutputDevice, std::enable_shared_from_this<SdlOut
   void Consume(std::size_t bytes) override;
 
   const SDL_AudioSpec want;  // its callback and userdata are the owner's
+  const int serverBufferMs;
   const Uint8 silence;
   std::vector<Uint8> scratch;  // what the watcher plays into while lost
   // The watcher's; the device calls its Fed while it may feed.
@@ -162,6 +164,7 @@ SDL_AudioDeviceID OpenLocked(SdlOutputShared& s, const std::string& name, SdlOut
   SDL_AudioSpec want = s.want;
   want.callback = CallBack;
   want.userdata = link;
+  AskServerToBufferLocked(s.serverBufferMs);
   SDL_AudioDeviceID id =
       SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, nullptr, 0);
   if (id != 0) SDL_PauseAudioDevice(id, 0);
@@ -171,6 +174,9 @@ SDL_AudioDeviceID OpenLocked(SdlOutputShared& s, const std::string& name, SdlOut
 // Closes a lost device and opens the output anew, on a thread of its own.
 void Attempt(const std::shared_ptr<SdlOutputShared>& s, const std::string& name,
              SDL_AudioDeviceID stale, SdlOutputLink* staleLink, bool restart) {
+  // A driver's own threads (PipeWire's data loop) take the name of the
+  // thread that opened the device: they are the device's, not the caller's.
+  pthread_setname_np(pthread_self(), "sound device");
   auto* link = new SdlOutputLink{s, 0};
   SDL_AudioDeviceID id = 0;
   {
@@ -308,8 +314,9 @@ void CloseAll(const std::shared_ptr<SdlOutputShared>& s) {
 
 SdlOutput::SdlOutput(std::shared_ptr<SdlOutputShared> shared) : shared_(std::move(shared)) {}
 
-std::unique_ptr<SdlOutput> SdlOutput::Open(const std::string& name, const SDL_AudioSpec& want) {
-  auto s = std::make_shared<SdlOutputShared>(want);
+std::unique_ptr<SdlOutput> SdlOutput::Open(const std::string& name, const SDL_AudioSpec& want,
+                                           int serverBufferMs) {
+  auto s = std::make_shared<SdlOutputShared>(want, serverBufferMs);
   std::uint32_t frameBytes = FrameBytes(want);
   s->keeper = std::make_unique<OutputKeeper>(
       *s, Outputs(), name, frameBytes * static_cast<std::uint32_t>(want.freq), frameBytes, Now());

@@ -37,7 +37,12 @@ class SdlOutput {
   // buffers, from SDL's audio thread or, while the device is lost, from
   // the watcher's. It plays as soon as the device has opened; until then,
   // or while it is lost, the sound goes on at real-time pace unheard.
-  static std::unique_ptr<SdlOutput> Open(const std::string& name, const SDL_AudioSpec& want);
+  // `serverBufferMs` is how much the sound server buffers ahead of the
+  // speakers where it lets us say (the player's own setting wins): the
+  // longer, the fewer times a second it asks for more, and the later a
+  // new sound is heard.
+  static std::unique_ptr<SdlOutput> Open(const std::string& name, const SDL_AudioSpec& want,
+                                         int serverBufferMs);
   // After it returns the callback is never called again.
   ~SdlOutput();
   SdlOutput(const SdlOutput&) = delete;

@@ -120,8 +120,8 @@ MMRESULT Open(HWAVEOUT* handle, std::uint32_t id, const PCMWAVEFORMAT& format, H
   want.callback = FeedDevice;
   want.userdata = device;
   device->narrow.resize(std::size_t{want.samples} * want.channels);
-  device->output =
-      SdlOutput::Open(IsDefaultOutput(id) ? "" : DeviceName(KnownSdlOutputs(), id), want);
+  device->output = SdlOutput::Open(IsDefaultOutput(id) ? "" : DeviceName(KnownSdlOutputs(), id),
+                                   want, kShortServerBufferMs);
   *handle = device;
   return MMSYSERR_NOERROR;
 }

@@ -11,7 +11,21 @@
 # and fails when it could not measure or when the sound outputs' watchers,
 # healthy all along, woke more than 20 times a second together in either
 # phase (each sleeps long while its device plays; one woken every few
-# milliseconds would show here).
+# milliseconds would show here). Through PulseAudio, in either phase, it
+# also fails when the whole process woke more than MOFRON_WAKEUPS_MAX (800)
+# times a second, or when SDL's audio thread for the music (of SDL's two
+# audio threads, the one that woke less: the effects' short periods and
+# buffer, the price of a click heard at once, wake theirs 180 to 330 times
+# a second) woke more than MOFRON_MUSIC_WAKEUPS_MAX (160). Measured here
+# under a load of about 15: the whole process 370 to 555, the music's
+# thread 100 to 115; with the music's periods as short as the effects',
+# 520 to 650 and 180 to 300. The whole-process bound is that wide because
+# the effects' thread swings with the machine's load (the process woke 818
+# times a second under a load of 30): it catches a thread that spins, and
+# the music's bound the music's own periods. Through PipeWire the
+# recorder's 5 ms cycles drive each stream's data thread ("sound_device",
+# named after the thread that opened it) 200 times a second, a figure of
+# the test's own making, so only the watchers are checked there.
 #   tests/e2e/wakeups.sh BUILD-FOLDER [pulse|pipewire] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,12 +92,34 @@ INSIDE
 start_sound_server "$server" "$work/sound" || { echo "wakeups.sh: no sound server" >&2; exit 1; }
 echo -e "where\tthread\tname\twake-ups a second\t% of a core"
 under_xvfb bash "$work/inside.sh" "$work" "$seconds" | tee "$work/table"
-awk -F '\t' '
+[ "$server" = pulse ] && bounded=1 || bounded=0
+awk -F '\t' -v bounded="$bounded" -v process_max="${MOFRON_WAKEUPS_MAX:-800}" \
+  -v music_max="${MOFRON_MUSIC_WAKEUPS_MAX:-160}" '
   $3 == "sound_watch" { watchers[$1] += $4 }
+  $3 == "the whole process" { process[$1] = $4 }
+  $3 ~ /^SDLAudioP/ {
+    audio[$1]++
+    if (audio[$1] == 1 || $4 < quieter[$1]) quieter[$1] = $4
+  }
   END {
     if (!("title" in watchers) || !("game" in watchers)) { print "wakeups.sh: no sound watcher measured"; exit 1 }
-    for (where in watchers) if (watchers[where] > 20) {
-      printf "wakeups.sh: the watchers woke %.1f times a second at the %s\n", watchers[where], where; bad = 1
+    for (where in watchers) {
+      if (watchers[where] > 20) {
+        printf "wakeups.sh: the watchers woke %.1f times a second at the %s\n", watchers[where], where; bad = 1
+      }
+      if (!bounded) continue
+      if (!(where in process) || audio[where] != 2) {
+        printf "wakeups.sh: not the whole process and two SDL audio threads at the %s\n", where; bad = 1
+        continue
+      }
+      if (process[where] > process_max) {
+        printf "wakeups.sh: the whole process woke %.1f times a second at the %s (at most %d)\n",
+          process[where], where, process_max; bad = 1
+      }
+      if (quieter[where] > music_max) {
+        printf "wakeups.sh: the music'"'"'s SDL thread woke %.1f times a second at the %s (at most %d)\n",
+          quieter[where], where, music_max; bad = 1
+      }
     }
     exit bad
   }' "$work/table" >&2
