@@ -267,8 +267,9 @@ TEST_P(EndOfSessionTest, KeepsTheScoreWithoutWaitingOnAnyone) {
   EXPECT_TRUE(Application.Terminated());
   if (folderRefuses) {
     EXPECT_EQ(ReadBytes(ScorePath()), old);
-    if (kStderrCanBeCaptured)
+    if (kStderrCanBeCaptured) {
       EXPECT_NE(printed.find("Cannot create file"), std::string::npos) << printed;
+    }
   } else {
     EXPECT_EQ(ReadBytes(ScorePath()), "Mofron\r\n9\r\n1\r\n3\r\n2\r\n");
     EXPECT_EQ(printed, "");
