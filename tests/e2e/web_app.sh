@@ -12,12 +12,4 @@
 #   tests/e2e/web_app.sh BUILD-FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-build}" && pwd)
-"$source_dir/scripts/build-web" "$source_dir/build-web" > "$build/web-app-site-build.log" 2>&1 || {
-  echo "web_app.sh: the site did not build; the last lines of $build/web-app-site-build.log:" >&2
-  tail -n 30 "$build/web-app-site-build.log" >&2
-  exit 1
-}
-cd "$source_dir/tests/web"
-exec /usr/bin/python3 test_app.py "$source_dir/build-web/site" "$build"
+exec "$here/../web/run_browser_tests.sh" "${1:-build}" test_app.py
