@@ -14,7 +14,7 @@ toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 export NODE_PATH=/usr/share/nodejs
 programs=(platform_tests options_tests mixer_tests game_tests tools_tests)
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DMOFRON_WEB_THREADS=ON -DMOFRON_HOST_BUILD_DIR="$PWD/build" >/dev/null
+scripts/configure "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DMOFRON_WEB_THREADS=ON -DMOFRON_HOST_BUILD_DIR="$PWD/build"
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
