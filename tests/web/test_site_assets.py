@@ -244,6 +244,23 @@ class SiteAssetsTest(unittest.TestCase):
         self.assertEqual((self.site / "style.css").read_bytes(),
                          (SOURCE / "packaging/web/style.css").read_bytes())
 
+    def test_two_runs_at_once_on_one_build_make_whole_sites(self):
+        # The site's tests make their sites from one build at the same time:
+        # neither run may render into the other's scratch files.
+        with tempfile.TemporaryDirectory() as temp:
+            sites = [Path(temp) / name for name in ("one", "two")]
+            runs = [subprocess.Popen([str(MAKE), str(SOURCE), str(BUILD), str(site)],
+                                     stdout=subprocess.DEVNULL) for site in sites]
+            self.assertEqual([run.wait(timeout=600) for run in runs], [0, 0])
+            made = sorted(p.relative_to(self.site) for p in self.site.rglob("*")
+                          if p.is_file() and p.parent.name in ("music", "icons"))
+            self.assertTrue(any(p.suffix == ".mp3" for p in made))
+            for site in sites:
+                for name in made:
+                    with self.subTest(site=site.name, file=str(name)):
+                        self.assertEqual((site / name).read_bytes(), (self.site / name).read_bytes())
+        self.assertEqual(list(BUILD.glob("site-assets*")), [], "scratch folders left behind")
+
     def test_without_the_tunes_it_says_what_to_build(self):
         with tempfile.TemporaryDirectory() as empty_build:
             result = subprocess.run([str(MAKE), str(SOURCE), empty_build, str(Path(empty_build) / "site")],
