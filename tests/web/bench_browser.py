@@ -9,9 +9,11 @@
     by a loop at normal priority (the music blocked, so that the sound is
     the press's own);
   - where the time of each press goes, in the page's clock: from the press
-    sent to the page's press event, from there to the first block handed to
-    the audio worklet, and from there to the sound heard in the recording
-    (the worklet, Chromium's output and PulseAudio);
+    sent through the DevTools protocol to the event the browser made of it,
+    from there to the page's handler, from there to the first block handed
+    to the audio worklet, and from there to the sound heard in the
+    recording (the worklet, Chromium's output and PulseAudio); and
+    click-to-sound from the browser's own event, as a real press starts;
   - the CPU time of Chromium's processes for the page (its renderer, the
     audio service, the GPU process that composites the page, the browser)
     during 20 s of a game with a press a second, in per cent of one core,
@@ -19,6 +21,7 @@
     reads the canvas 100 times a second) is stopped meanwhile: it is the
     test's, not the page's.
     tests/web/bench_browser.py SITE_DIR LINUX_BUILD_DIR [PRESSES]"""
+import contextlib
 import os
 import statistics
 import sys
@@ -108,7 +111,10 @@ def cpu_during_a_game(page, profile):
     kinds = page_processes(profile)
     renderer = threads(kinds.get("renderer", ()))
     before = {k: sum(cpu_seconds(p) for p in pids) for k, pids in kinds.items()}
-    before_threads = {t: cpu_seconds(*t) for t in renderer}
+    before_threads = {}
+    for t in renderer:
+        with contextlib.suppress(OSError):
+            before_threads[t] = cpu_seconds(*t)
     started = time.monotonic()
     for _ in range(20):  # a press a second, as a child plays
         time.sleep(1.0)
@@ -120,7 +126,13 @@ def cpu_during_a_game(page, profile):
           + ", ".join(f"{k} {v:.1f}" for k, v in sorted(shares.items())))
     by_name = {}
     for t, name in renderer.items():
-        by_name[name] = by_name.get(name, 0) + 100 * (cpu_seconds(*t) - before_threads[t]) / elapsed
+        if t not in before_threads:
+            continue
+        try:
+            used = cpu_seconds(*t) - before_threads[t]
+        except OSError:  # a thread that ended meanwhile
+            continue
+        by_name[name] = by_name.get(name, 0) + 100 * used / elapsed
     print("the renderer's threads, % of one core: "
           + ", ".join(f"{n} {v:.1f}" for n, v in sorted(by_name.items(), key=lambda i: -i[1])
                       if v >= 0.1))
@@ -159,6 +171,9 @@ def click_to_sound(page, recorder, presses):
                 "the press sent (DevTools protocol) to the browser's event",
                 "that event to the page's handler", "the handler to the first block handed to "
                 "the audio worklet", "that block to the sound heard"))))
+        from_event = [p[1] + p[2] + p[3] for p in parts]
+        print(f"click-to-sound from the browser's own press event, ms: median "
+              f"{statistics.median(from_event):.0f}, worst {max(from_event):.0f}")
 
 
 def main():
