@@ -1,7 +1,7 @@
 #pragma once
 // The picture the page shows, kept as the canvas's RGBA bytes, and what of
-// it a new frame changes: the game draws up to twice per 20 ms tick, mostly
-// the same picture, and the page puts only what changed on the canvas.
+// it a new frame changes: the game draws up to twice per 20 ms tick, and the
+// page puts on the canvas only what changed (nothing for the same picture).
 #include <cstdint>
 #include <vector>
 

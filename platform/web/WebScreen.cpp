@@ -1,8 +1,8 @@
 // The game's form on the page, through the form window every back end
 // shares: what changed of its picture drawn into the canvas at its own
-// size (the page's style enlarges it), presses, taps and pen touches mapped back to its
-// pixels, the comfort keys. The page's size is the browser's own, so its
-// zoom keys (Ctrl with + or -) stay the browser's.
+// size (the page's style enlarges it), presses, taps and pen touches
+// mapped back to its pixels, the comfort keys. The page's size is the
+// browser's own, so its zoom keys (Ctrl with + or -) stay the browser's.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>

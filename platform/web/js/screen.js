@@ -54,10 +54,10 @@ mergeInto(LibraryManager.library, {
     return MofronScreen.dialogUp() ? 1 : 0;
   },
 
-  // The game draws up to twice per 20 ms tick, mostly the same picture:
-  // the program hands over only what changed, and what changed before the
-  // display's next frame goes to the canvas at that frame, which is all
-  // that can be seen. A picture that stays as it is costs the page nothing.
+  // The game draws up to twice per 20 ms tick: the program hands over only
+  // the box of what changed, and what changed before the display's next
+  // frame goes to the canvas at that frame, which is all that can be seen.
+  // A picture that stays as it is costs the page nothing.
   mofron_present__deps: ['$MofronScreen'],
   mofron_present: function (rgba, width, height, x, y, w, h) {
     var screen = MofronScreen;
