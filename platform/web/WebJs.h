@@ -12,8 +12,9 @@ double mofron_now_ms();
 
 // Sets up the page: the picture's input, the keys, the fullscreen control.
 void mofron_start_page();
-// Puts width x height RGBA bytes on the picture's canvas.
-void mofron_present(const std::uint8_t* rgba, int width, int height);
+// Puts the box (x, y, w, h) of the width x height RGBA picture on the
+// canvas, whose other pixels are as the last picture put there.
+void mofron_present(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 // Asks the browser for fullscreen (within the key's own handler) or out of it.
 void mofron_fullscreen(int on);
 // The title is on the page: tests may look now.

@@ -1,19 +1,19 @@
 // The game's form on the page, through the form window every back end
-// shares: its picture drawn into the canvas at its own size (the page's
-// style enlarges it), presses, taps and pen touches mapped back to its
-// pixels, the comfort keys. The page's size is the browser's own, so its
-// zoom keys (Ctrl with + or -) stay the browser's.
+// shares: what changed of its picture drawn into the canvas at its own
+// size (the page's style enlarges it), presses, taps and pen touches
+// mapped back to its pixels, the comfort keys. The page's size is the
+// browser's own, so its zoom keys (Ctrl with + or -) stay the browser's.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "platform/classes/graphics/Graphics.h"
 #include "platform/system/messages/WindowMessages.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebJs.h"
+#include "platform/web/WebPicture.h"
 #include "platform/window/FormWindow.h"
 #include "platform/window/SystemWindow.h"
 
@@ -53,37 +53,30 @@ class PageWindow : public TSystemWindow {
   // area is its bare face, which the desktop's window frame shows but the
   // page leaves to its own quiet background.
   void Show(const TBitmap& picture, int scale) override {
-    shownWidth_ = std::min(picture.Width(), kPictureWidth * scale);
-    shownHeight_ = std::min(picture.Height(), kPictureHeight * scale);
-    rgba_.resize(static_cast<std::size_t>(shownWidth_) * shownHeight_ * 4);
-    std::uint8_t* out = rgba_.data();
-    for (int y = 0; y < shownHeight_; ++y) {
-      const TColor* row = picture.Row(y);
-      for (int x = 0; x < shownWidth_; ++x, out += 4) {
-        out[0] = static_cast<std::uint8_t>(row[x] >> 16);
-        out[1] = static_cast<std::uint8_t>(row[x] >> 8);
-        out[2] = static_cast<std::uint8_t>(row[x]);
-        out[3] = 255;
-      }
+    const TChangedBox changed =
+        shown_.Take(picture, std::min(picture.Width(), kPictureWidth * scale),
+                    std::min(picture.Height(), kPictureHeight * scale));
+    // The same picture again costs the page nothing: no copy, no drawing.
+    if (!changed.Empty()) {
+      mofron_present(shown_.Rgba(), shown_.Width(), shown_.Height(), changed.Left, changed.Top,
+                     changed.Right - changed.Left, changed.Bottom - changed.Top);
     }
-    mofron_present(rgba_.data(), shownWidth_, shownHeight_);
-    if (!shown_) mofron_ready();
-    shown_ = true;
+    if (!ready_) mofron_ready();
+    ready_ = true;
   }
   // The page has no frame, and the picture opens at its own size.
   TDesktopRoom Room() const override { return {}; }
 
   TFormWindow& Owner() { return owner_; }
   // The part of the window the page shows, in window pixels.
-  int ShownWidth() const { return shownWidth_; }
-  int ShownHeight() const { return shownHeight_; }
+  int ShownWidth() const { return shown_.Width(); }
+  int ShownHeight() const { return shown_.Height(); }
 
  private:
   TFormWindow& owner_;
   int width_, height_;
-  int shownWidth_ = 0, shownHeight_ = 0;
-  std::vector<std::uint8_t> rgba_;
-  bool shown_ = false;
+  TShownPicture shown_;
+  bool ready_ = false;
 };
 
 TDesktopRoom OpeningRoom() {

@@ -88,14 +88,17 @@ def game_references(build):
     return refs
 
 
-def miss_heard_after(page, recorder):
+def miss_heard_after(page, recorder, presses=None):
     """A miss on the next pair, and the milliseconds from the press until
     its sound started to be heard: where the first 40 ms of its envelope
     first show whole in the recording. (With every core busy Chromium's own
     audio threads wait their turn, and the recording may have holes later
-    in the sound.) Where it was not heard, what the recording holds."""
+    in the sound.) Where it was not heard, what the recording holds. The
+    wall-clock time the press was sent is added to PRESSES, if given."""
     _, mark = page.next_pair(len(page.seen()) - 1)
     pressed = time.time()
+    if presses is not None:
+        presses.append(pressed)
     answer, _ = page.answer(MISS, since=mark)
     if answer != "cry":
         return f"the press was answered by {answer}"

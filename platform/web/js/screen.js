@@ -1,12 +1,12 @@
-// The picture on the page: drawn into #screen at its own size (the page's
-// style scales it), presses and taps on it, the comfort keys, F11 (the
+// The picture on the page: what changed of it drawn into #screen at its own
+// size (the page's style scales it), presses and taps on it, the comfort keys, F11 (the
 // page's own control handles the fullscreen button).
 mergeInto(LibraryManager.library, {
   $MofronScreen: {
     canvas: null,
     context: null,
     image: null,
-    drawing: false,  // a draw is due at the next frame
+    due: null,  // the box to draw at the next frame: {x, y, w, h}
     drawn: false,
     dialogUp: function () {
       var overlay = document.getElementById('overlay');
@@ -54,10 +54,12 @@ mergeInto(LibraryManager.library, {
     return MofronScreen.dialogUp() ? 1 : 0;
   },
 
-  // The game draws up to twice per 20 ms tick: the newest picture goes to
-  // the canvas once per frame of the display, which is all that can be seen.
+  // The game draws up to twice per 20 ms tick: the program hands over only
+  // the box of what changed, and what changed before the display's next
+  // frame goes to the canvas at that frame, which is all that can be seen.
+  // A picture that stays as it is costs the page nothing.
   mofron_present__deps: ['$MofronScreen'],
-  mofron_present: function (rgba, width, height) {
+  mofron_present: function (rgba, width, height, x, y, w, h) {
     var screen = MofronScreen;
     if (!screen.context) return;
     if (!screen.image || screen.image.width !== width || screen.image.height !== height) {
@@ -65,12 +67,22 @@ mergeInto(LibraryManager.library, {
       screen.canvas.height = height;
       screen.image = screen.context.createImageData(width, height);
     }
-    screen.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    if (screen.drawing) return;
-    screen.drawing = true;
+    var rows = width * 4;
+    screen.image.data.set(HEAPU8.subarray(rgba + y * rows, rgba + (y + h) * rows), y * rows);
+    var due = screen.due;
+    if (due) {
+      var right = Math.max(due.x + due.w, x + w), bottom = Math.max(due.y + due.h, y + h);
+      due.x = Math.min(due.x, x);
+      due.y = Math.min(due.y, y);
+      due.w = right - due.x;
+      due.h = bottom - due.y;
+      return;
+    }
+    screen.due = {x: x, y: y, w: w, h: h};
     var draw = function () {
-      screen.drawing = false;
-      screen.context.putImageData(screen.image, 0, 0);
+      var box = screen.due;
+      screen.due = null;
+      screen.context.putImageData(screen.image, 0, 0, box.x, box.y, box.w, box.h);
     };
     // The first picture at once, so that the title is there when the page
     // says it is ready; a hidden page draws nothing until it is shown.
