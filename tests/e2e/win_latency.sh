@@ -132,8 +132,10 @@ stop_pulse
 
 [ -s "$work/rec.s16" ] || fail "nothing was recorded"
 # Every place the click begins, and every run of full scale (sound the
-# game never wrote), with when each was heard at the latest.
-heard_times "$build" "$work" 1 > "$work/clicks.txt"
+# game never wrote), with when each was heard at the latest. Parts of the
+# start jingle and of the junk resemble the click up to a score of about
+# 0.74 (seen with the click muted); the click itself scores 0.88 and more.
+heard_times "$build" "$work" 1 0.8 > "$work/clicks.txt"
 "$build/tests/heard_sounds" fullscale "$work/rec.s16" 2> /dev/null | awk '{ print $1 }' |
   offsets_heard "$work" > "$work/junk.txt" || true
 # count_heard FILE FROM TO: how many of FILE's sounds were heard between.
