@@ -11,10 +11,11 @@
 # after the moment the X server took the press.
 # Wine's stream to the server runs dry now and then on a busy machine, and
 # the server then plays sound the game never wrote (runs of full scale,
-# repeats of earlier sound), also on the title before any press: such junk
-# is neither taken for the click nor lets it hide, and it is counted and
-# reported, not hidden: the server's reports of the stream running dry and
-# the runs of full scale in the recording. That the matcher takes nothing
+# repeats of earlier sound), also on the title before any press. Such junk
+# is not taken for the click, a click it mangles counts as unheard, and it
+# is counted and reported, not hidden: the server's reports of the stream
+# running dry and the runs of full scale in the recording, over the run and
+# in the second after each press. That the matcher takes nothing
 # else for the click is checked in every run: on each title, between the
 # picture being shown and the press, the click is not there, and nothing
 # may be found as it. A press whose click is not found within a second is
@@ -141,18 +142,20 @@ heard_times "$build" "$work" 1 0.8 > "$work/clicks.txt"
   offsets_heard "$work" > "$work/junk.txt" || true
 # count_heard FILE FROM TO: how many of FILE's sounds were heard between.
 count_heard() { awk -v a="$2" -v b="$3" '$2 > a && $2 < b' "$1" | wc -l; }
+# plus TIME SECONDS: the wall-clock time that much later.
+plus() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.6f", t + d }'; }
 results=()
 unheard=0 strays=0
 for i in $(seq "$presses"); do
   read -r pressed sent < "$work/times$i.txt"
   read -r title < "$work/title$i.txt"
   # Nothing on the title before the press is the click.
-  stray=$(count_heard "$work/clicks.txt" "$title" "$(awk -v p="$pressed" 'BEGIN { printf "%.6f", p - 0.005 }')")
+  stray=$(count_heard "$work/clicks.txt" "$title" "$(plus "$pressed" -0.005)")
   if ((stray)); then
     echo "win_latency.sh: press $i: $stray sounds taken for the click on the title before the press"
     strays=$((strays + stray))
   fi
-  junk=$(count_heard "$work/junk.txt" "$pressed" "$(awk -v p="$pressed" 'BEGIN { printf "%.6f", p + 1 }')")
+  junk=$(count_heard "$work/junk.txt" "$pressed" "$(plus "$pressed" 1)")
   read -r _ _ latency < <(first_after "$pressed" < "$work/clicks.txt") || latency=
   if [ -z "$latency" ] || ! awk -v l="$latency" 'BEGIN { exit !(l < 1000) }'; then
     echo "win_latency.sh: UNHEARD: press $i: its click is not heard within a second ($junk runs" \
