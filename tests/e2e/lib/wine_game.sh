@@ -179,9 +179,11 @@ play_heard() {
 
 # offsets_heard WORK: for each offset (ms into WORK/rec.s16, 16-bit mono)
 # on standard input, prints "OFFSET-MS SECONDS": the latest wall-clock time
-# it can have been heard (lib/stamps.sh).
+# it can have been heard, from the reads near it (lib/stamps.sh): the
+# server rewinds its sink each time Wine's stream comes back after running
+# dry, which doubles stretches of the recording.
 offsets_heard() {
-  heard_by_stamps "$1/stamps.txt" 88200
+  heard_by_nearby_reads "$1/stamps.txt" 88200
 }
 
 # heard_times LINUX-BUILD WORK SOUND [MIN-SCORE]: offsets_heard for each
